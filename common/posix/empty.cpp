@@ -1,0 +1,1 @@
+// POSIX needs no conversions of its own: texts are UTF-8 throughout.

@@ -1,0 +1,78 @@
+// The shared settings block within one process: layout and guard.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "shell/settings/shell_settings.h"
+#include "test_files.h"
+
+namespace kx {
+namespace {
+
+class SharedBlock : public ::testing::Test {
+ protected:
+  void SetUp() override { UseSharedBlockName(test::UniqueBlockName()); }
+  void TearDown() override {
+    CloseSharedBlock();
+    UseSharedBlockName("");
+  }
+};
+
+TShellSettings Sample() {
+  TShellSettings s;
+  s.PrtName.Assign("POS-58");
+  s.PrtTypeName.Assign("TYPE1");
+  s.PrtPager.Assign("58");
+  s.PageIndex.Assign("https://shop.example.com/");
+  s.AppPath.Assign("/opt/kx/");
+  return s;
+}
+
+TEST_F(SharedBlock, ReaderGetsSlots0124AndKeepsItsOwnHomePage) {
+  ASSERT_TRUE(CreateSharedBlock());
+  ASSERT_TRUE(PublishSettings(Sample()));
+  TShellSettings read;
+  read.PageIndex.Assign("mine");
+  ASSERT_TRUE(ReadSharedBlock(read));
+  EXPECT_EQ(read.PrtName.Text(), "POS-58");
+  EXPECT_EQ(read.PrtTypeName.Text(), "TYPE1");
+  EXPECT_EQ(read.PrtPager.Text(), "58");
+  EXPECT_EQ(read.AppPath.Text(), "/opt/kx/");
+  EXPECT_EQ(read.PageIndex.Text(), "mine");
+}
+
+TEST_F(SharedBlock, SecondCreateInTheSameInstanceIsRefused) {
+  ASSERT_TRUE(CreateSharedBlock());
+  EXPECT_FALSE(CreateSharedBlock());
+}
+
+TEST_F(SharedBlock, ReaderWithoutABlockLeavesTheRecordAlone) {
+  TShellSettings read = Sample();
+  EXPECT_FALSE(ReadSharedBlock(read));
+  EXPECT_EQ(read.PrtName.Text(), "POS-58");
+  EXPECT_EQ(read.AppPath.Text(), "/opt/kx/");
+}
+
+TEST_F(SharedBlock, PublishWithoutCreateFails) { EXPECT_FALSE(PublishSettings(Sample())); }
+
+TEST_F(SharedBlock, CloseReleasesTheGuard) {
+  ASSERT_TRUE(CreateSharedBlock());
+  CloseSharedBlock();
+  EXPECT_TRUE(CreateSharedBlock());
+}
+
+TEST(SettingsRecord, FirstRunWithoutConfigGivesTheDefaults) {
+  // The test program's own folder has no Config.ini.
+  TShellSettings s;
+  LoadSettings(s);
+  EXPECT_EQ(s.PrtName.Text(), "");
+  EXPECT_EQ(s.PrtTypeName.Text(), "");
+  EXPECT_EQ(s.PrtPager.Text(), "");
+  EXPECT_EQ(s.PageIndex.Text(), "file:///KXExtension.html");
+  EXPECT_EQ(s.AppPath.Text(), ExecutableDir());
+  const char last = s.AppPath.Text().back();
+  EXPECT_TRUE(last == '/' || last == '\\');
+}
+
+}  // namespace
+}  // namespace kx
