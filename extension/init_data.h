@@ -1,0 +1,25 @@
+#pragma once
+// What the browser process hands every render process at start-up: the
+// shared block's name and the origins whose documents get KXExt. Carried as
+// one text so that no engine type appears here.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/settings/shell_settings.h"
+
+namespace kx {
+
+struct ExtensionInitData {
+  std::string block_name;
+  std::vector<std::string> allowed_origins;
+};
+
+// Built by the browser process from its settings record and Config.ini.
+ExtensionInitData MakeExtensionInitData(const TShellSettings& settings);
+
+std::string SerializeInitData(const ExtensionInitData& data);
+std::optional<ExtensionInitData> ParseInitData(std::string_view text);
+
+}  // namespace kx
