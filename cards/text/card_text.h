@@ -1,7 +1,8 @@
 #pragma once
 // Text conversions of the card readers: the ID card's UTF-16LE record fields
 // and the IC card text in the code page the library recorded for it. Bytes
-// that are not valid in their encoding become U+FFFD.
+// that are not valid in their encoding become U+FFFD (on Windows, in
+// double-byte code pages, the code page's default character).
 #include <optional>
 #include <string>
 #include <string_view>

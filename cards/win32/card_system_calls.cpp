@@ -3,7 +3,7 @@
 namespace kx::sys {
 
 const CardCalls& RealCardSystemCalls() {
-  static const CardCalls real{::ReadProcessMemory, ::CreateDirectoryW, ::SetCurrentDirectoryW};
+  static const CardCalls real{::VirtualQuery, ::CreateDirectoryW, ::SetCurrentDirectoryW};
   return real;
 }
 

@@ -6,7 +6,7 @@
 namespace kx::sys {
 
 struct CardCalls {
-  BOOL(WINAPI* ReadProcessMemory)(HANDLE process, LPCVOID address, LPVOID out, SIZE_T size, SIZE_T* copied);
+  SIZE_T(WINAPI* VirtualQuery)(LPCVOID address, PMEMORY_BASIC_INFORMATION info, SIZE_T size);
   BOOL(WINAPI* CreateDirectoryW)(LPCWSTR path, LPSECURITY_ATTRIBUTES attributes);
   BOOL(WINAPI* SetCurrentDirectoryW)(LPCWSTR path);
 };

@@ -16,6 +16,13 @@ struct Row {
   std::string utf8;
 };
 
+#ifdef _WIN32
+// Windows gives double-byte code pages' own default character.
+const char* const kDoubleByteReplacement = "?";
+#else
+const char* const kDoubleByteReplacement = "\xEF\xBF\xBD";
+#endif
+
 class CodePageText : public ::testing::TestWithParam<Row> {};
 
 TEST_P(CodePageText, BecomesUtf8) {
@@ -32,12 +39,12 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"Utf16Le", std::string("\x2D\x4E\x41\x00", 4), 1200, "\xE4\xB8\xAD" "A"},
         Row{"Utf16LeLoneSurrogate", std::string("\x00\xD8\x41\x00", 4), 1200, "\xEF\xBF\xBD" "A"},
         Row{"Utf16LeOddByte", std::string("\x41\x00\x42", 3), 1200, "A\xEF\xBF\xBD"},
-        Row{"GbkCutInsideACharacter", "A\xD6", 936, "A\xEF\xBF\xBD"},
+        Row{"GbkCutInsideACharacter", "A\xD6", 936, std::string("A") + kDoubleByteReplacement},
         Row{"Empty", "", 936, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CodePageTextErrors, UnknownCodePageIsRefused) {
-  EXPECT_EQ(CodePageToUtf8("12", 1), std::nullopt);
+  EXPECT_EQ(CodePageToUtf8("12", 12345), std::nullopt);
   EXPECT_EQ(CodePageToUtf8("12", 99999), std::nullopt);
 }
 

@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IcCard, UnknownCodePageFailsTheReadAfterClosingTheReader) {
-  Reader(R"("codePage":1,"textHex":"3132")");
+  Reader(R"("codePage":12345,"textHex":"3132")");
   EXPECT_EQ(GetICCard(), kFailure);
   EXPECT_EQ(Trace(), kOpenReadClose);
 }
