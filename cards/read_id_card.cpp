@@ -20,9 +20,11 @@ constexpr int kSerialConnection = 1;
 // plenty of room whatever its version writes.
 constexpr std::size_t kCardNumberBuffer = 256;
 
+// The library takes the names as writable texts.
 char kTextFile[] = "wz.txt";
 char kPhotoFile[] = "zp.wlt";
-constexpr const char* kBitmapFile = "zp.bmp";
+// Deleted in this order before each read.
+constexpr const char* kOldWorkFiles[] = {"wz.txt", "zp.bmp", "zp.wlt"};
 
 const char* const kPortError = "端口打开失败，请检测相应的端口或者重新连接读卡器！";
 const char* const kNoCardError = "未放卡或者卡未放好，请重新放卡！";
@@ -64,7 +66,7 @@ const char* DecoderMessage(int answer) {
 }
 
 void DeleteOldWorkFiles() {
-  for (const char* name : {static_cast<const char*>(kTextFile), kBitmapFile, static_cast<const char*>(kPhotoFile)}) {
+  for (const char* name : kOldWorkFiles) {
     std::error_code ignored;
     std::filesystem::remove(name, ignored);
   }
