@@ -86,21 +86,13 @@ const std::array<JSStringRef, kFunctionTable.size()>& FunctionNames() {
   return names;
 }
 
-JSObjectRef BuildOperationObject(JSContextRef context, guint64 page_id) {
-  JSObjectRef object = JSObjectMake(context, OperationObjectClass(), new PageRef{page_id});
-  const auto& names = FunctionNames();
-  for (std::size_t i = 0; i < kFunctionTable.size(); ++i) {
-    JSObjectRef function = JSObjectMakeFunctionWithCallback(context, names[i], kEntryPoints[i]);
-    JSObjectSetProperty(context, object, names[i], function, kJSPropertyAttributeNone, nullptr);
-  }
-  return object;
-}
-
-JSValueRef ReadKXExt(JSContextRef context, JSObjectRef getter, JSObjectRef, size_t, const JSValueRef[], JSValueRef*) {
+// `make`: a new marked, empty operation object for the page in its private data.
+JSValueRef MakeOperationObject(JSContextRef context, JSObjectRef make, JSObjectRef, size_t, const JSValueRef[],
+                               JSValueRef*) {
   try {
-    const auto* ref = static_cast<PageRef*>(JSObjectGetPrivate(getter));
+    const auto* ref = static_cast<PageRef*>(JSObjectGetPrivate(make));
     if (!ref) return JSValueMakeUndefined(context);
-    return BuildOperationObject(context, ref->page_id);
+    return JSObjectMake(context, OperationObjectClass(), new PageRef{ref->page_id});
   } catch (...) {
     return JSValueMakeUndefined(context);
   }
@@ -113,16 +105,45 @@ JSValueRef IgnoreAssignment(JSContextRef context, JSObjectRef, JSObjectRef, size
   return JSValueMakeUndefined(context);
 }
 
-JSClassRef GetterClass() {
-  static JSClassRef getter_class = MakeClass(ReadKXExt);
-  return getter_class;
+JSClassRef MakerClass() {
+  static JSClassRef maker_class = MakeClass(MakeOperationObject);
+  return maker_class;
 }
 
-// Runs in a document whose scripts have not started yet; enumerable and
-// configurable like an accessor defined by __defineGetter__.
-constexpr const char kDefineAccessor[] =
-    "(function (global, name, get, set) {"
-    " Object.defineProperty(global, name, {get: get, set: set, enumerable: true, configurable: true}); })";
+// The accessor, run once per document before any of its scripts. Every read
+// of KXExt asks `make` for a new marked object and gives it one new function
+// per table entry, in table order, as ordinary members. Each function hands
+// its receiver and arguments unchanged to its native entry point (made once
+// per document); the native side checks both. Building the members in script
+// keeps a read cheap: eleven native functions per read would cost several
+// microseconds. Reflect.apply is taken now, before a page could replace it.
+std::string AccessorSource() {
+  std::string natives, members;
+  for (std::size_t i = 0; i < kFunctionTable.size(); ++i) {
+    const auto& entry = kFunctionTable[i];
+    const std::string native = "n" + std::to_string(i);
+    natives += " const " + native + " = natives[" + std::to_string(i) + "];";
+    members += " o." + std::string(entry.name) + " = function " + std::string(entry.name) + "(" +
+               std::string(entry.parameters) + ") { return apply(" + native + ", this, arguments); };";
+  }
+  return "(function (global, name, make, ignore, natives) { 'use strict';"
+         " const apply = Reflect.apply;" +
+         natives +
+         " Object.defineProperty(global, name, {"
+         " get: function () { const o = make();" +
+         members +
+         " return o; },"
+         " set: ignore, enumerable: true, configurable: true }); })";
+}
+
+JSObjectRef Evaluate(JSContextRef context, const std::string& source) {
+  JSStringRef script = JSStringCreateWithUTF8CString(source.c_str());
+  JSValueRef exception = nullptr;
+  JSValueRef value = JSEvaluateScript(context, script, nullptr, nullptr, 1, &exception);
+  JSStringRelease(script);
+  if (exception || !value || !JSValueIsObject(context, value)) return nullptr;
+  return JSValueToObject(context, value, nullptr);
+}
 
 }  // namespace
 
@@ -131,21 +152,24 @@ void InstallKXExt(WebKitFrame* frame, WebKitScriptWorld* world, guint64 page_id)
   JSGlobalContextRef context = webkit_frame_get_javascript_context_for_script_world(frame, world);
   G_GNUC_END_IGNORE_DEPRECATIONS
   if (!context) return;
-  JSStringRef source = JSStringCreateWithUTF8CString(kDefineAccessor);
-  JSValueRef exception = nullptr;
-  JSValueRef define = JSEvaluateScript(context, source, nullptr, nullptr, 1, &exception);
-  JSStringRelease(source);
-  if (exception || !define || !JSValueIsObject(context, define)) return;
+  static const std::string source = AccessorSource();
+  JSObjectRef define = Evaluate(context, source);
+  if (!define) return;
 
+  const auto& names = FunctionNames();
+  JSValueRef natives[kFunctionTable.size()];
+  for (std::size_t i = 0; i < kFunctionTable.size(); ++i)
+    natives[i] = JSObjectMakeFunctionWithCallback(context, names[i], kEntryPoints[i]);
   JSStringRef name = JSStringCreateWithUTF8CString(std::string(kObjectName).c_str());
   const JSValueRef args[] = {
       JSContextGetGlobalObject(context),
       JSValueMakeString(context, name),
-      JSObjectMake(context, GetterClass(), new PageRef{page_id}),
+      JSObjectMake(context, MakerClass(), new PageRef{page_id}),
       JSObjectMakeFunctionWithCallback(context, name, IgnoreAssignment),
+      JSObjectMakeArray(context, kFunctionTable.size(), natives, nullptr),
   };
   JSStringRelease(name);
-  JSObjectCallAsFunction(context, JSValueToObject(context, define, nullptr), nullptr, 4, args, &exception);
+  JSObjectCallAsFunction(context, define, nullptr, 5, args, nullptr);
 }
 
 }  // namespace kx

@@ -2,6 +2,7 @@
 // operation answers and which message each forwarding operation sends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,10 @@ TEST(FunctionTable, ElevenFunctionsInOrderWithTheirParameterCounts) {
       {"GetICCard", 0},   {"FPinit", 2},   {"FPreg", 1},       {"FPindentify", 1}, {"FPend", 0},
   };
   EXPECT_EQ(table, expected);
+  for (const auto& e : kFunctionTable) {
+    const std::size_t names = e.parameters.empty() ? 0 : 1 + std::count(e.parameters.begin(), e.parameters.end(), ',');
+    EXPECT_EQ(names, e.parameter_count) << e.name;
+  }
   EXPECT_FALSE(FindFunction("test").has_value());
   EXPECT_FALSE(FindFunction("$g").has_value());
 }
