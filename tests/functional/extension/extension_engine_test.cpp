@@ -87,6 +87,8 @@ TEST_F(HttpHome, ObjectIsAnAccessorYieldingElevenDefaultFunctionsInTableOrder) {
   EXPECT_EQ(b().Eval("Object.values(Object.getOwnPropertyDescriptors(KXExt)).every(d => d.writable && d.enumerable "
                      "&& d.configurable && typeof d.value === 'function')"),
             Json("true"));
+  EXPECT_EQ(b().Eval("[KXExt.Test.name, KXExt.Test.length, KXExt.OpenCapture.length, KXExt.FPend.length]"),
+            Json("[\"Test\",1,2,0]"));
   EXPECT_EQ(b().Eval("(d => [typeof d.get, typeof d.set, 'value' in d])(Object.getOwnPropertyDescriptor(window, "
                      "'KXExt'))"),
             Json("[\"function\",\"function\",false]"));
@@ -153,6 +155,9 @@ TEST_F(HttpHome, AssignmentChangesNothingAndEveryReadBuildsANewObject) {
                      "c.Test('2'), a.Test === c.Test]; })()"),
             Json("[false,false,\"" + kGreeting + "1\",\"" + kGreeting + "2\",false]"));
   EXPECT_EQ(b().Eval("(() => { const a = KXExt; a.extra = 1; return 'extra' in KXExt; })()"), Json("false"));
+  // Built-ins the page replaces later do not reach into the bridge.
+  EXPECT_EQ(b().Eval("Reflect.apply = () => 'hijacked'; Object.defineProperty = null; KXExt.Test('z')"),
+            Json("\"" + kGreeting + "z\""));
 }
 
 TEST_F(HttpHome, GetAppPathAnswersTheProgramFolder) {
