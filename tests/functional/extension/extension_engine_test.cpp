@@ -160,6 +160,11 @@ TEST_F(HttpHome, AssignmentChangesNothingAndEveryReadBuildsANewObject) {
             Json("\"" + kGreeting + "z\""));
 }
 
+TEST_F(HttpHome, StrictContentSecurityPolicyDoesNotStopKXExt) {
+  b().Fresh("http://shop.example.com/probe_csp.html");
+  EXPECT_EQ(b().Eval("KXExt.Test('csp')"), Json("\"" + kGreeting + "csp\""));
+}
+
 TEST_F(HttpHome, GetAppPathAnswersTheProgramFolder) {
   EXPECT_EQ(b().Eval("KXExt.GetAppPath()"), Json("\"" + b().dir() + "/\""));
 }

@@ -87,6 +87,10 @@ void ServePage(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable
     return;
   }
   soup_server_message_set_status(msg, 200, nullptr);
+  // Pages named *_csp.html come with a strict content security policy.
+  if (name.size() > 9 && name.compare(name.size() - 9, 9, "_csp.html") == 0)
+    soup_message_headers_append(soup_server_message_get_response_headers(msg), "Content-Security-Policy",
+                                "default-src 'none'; script-src 'self'");
   soup_server_message_set_response(msg, "text/html; charset=utf-8", SOUP_MEMORY_TAKE, contents, length);
 }
 
