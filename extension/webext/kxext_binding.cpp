@@ -15,7 +15,7 @@
 namespace kx {
 namespace {
 
-// Private data of the getter and of every operation object: the page whose
+// Private data of `make` and of every operation object: the page whose
 // web view receives forwarded requests.
 struct PageRef {
   guint64 page_id;
@@ -32,8 +32,8 @@ JSClassRef MakeClass(JSObjectCallAsFunctionCallback call) {
 }
 
 // Being an instance of this class is the marker of an operation object: only
-// the getter creates such objects, and no script can give the class to an
-// object of its own.
+// the getter (through `make`, which only it can reach) creates such objects,
+// and no script can give the class to an object of its own.
 JSClassRef OperationObjectClass() {
   static JSClassRef object_class = MakeClass(nullptr);
   return object_class;
