@@ -6,7 +6,10 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "extension/origin_allowlist.h"
 
 namespace kx {
 
@@ -21,7 +24,18 @@ enum ShellRequest : int {
   SR_FP_END = 8808,
 };
 
+inline constexpr std::string_view kMsgOpenCapture = "MsgOpenCapture";
+inline constexpr std::string_view kMsgFPinit = "MsgFPinit";
+inline constexpr std::string_view kMsgFPreg = "MsgFPreg";
+inline constexpr std::string_view kMsgFPindentify = "MsgFPindentify";
+inline constexpr std::string_view kMsgFPend = "MsgFPend";
+
 // A page-to-browser message as the engine layer hands it over.
+//
+// On WebKitGTK the message is a WebKitUserMessage: its parameters are a
+// GVariant of type "as" holding the entries, or no parameters at all for a
+// message with an empty argument list ("MsgFPend"). Both count as having an
+// argument list; parameters of any other type do not.
 struct ProcessMessage {
   std::string name;
   std::vector<std::string> args;  // string entries by index
@@ -36,7 +50,14 @@ class ForwardedRequests {
 
   explicit ForwardedRequests(PostRequest post);
 
-  // Engine thread. True when the message was one of the forwarded requests.
+  // The origins whose pages may forward requests: the same list the render
+  // processes were given at start-up (ExtensionInitData::allowed_origins).
+  // Until it is set, no request is accepted.
+  void SetAllowedOrigins(const std::vector<std::string>& origins);
+
+  // Engine thread. True when the message was one of the forwarded requests
+  // and was acted on; a request from a page whose origin is not allowed is
+  // dropped and reported as not handled.
   bool Receive(const ProcessMessage& message);
 
   // Window thread: {"Status":true} when a callback name is stored.
@@ -47,9 +68,10 @@ class ForwardedRequests {
 
  private:
   PostRequest post_;
-  mutable std::mutex lock_;  // guards both fields below
+  mutable std::mutex lock_;  // guards both fields below and the allowlist
   std::string call_back_fun_name_;
   std::string fpver_;
+  OriginAllowlist allowed_;
 };
 
 }  // namespace kx

@@ -1,14 +1,28 @@
 #include "init_data.h"
 
-namespace kx {
+#include "origin_allowlist.h"
 
-ExtensionInitData MakeExtensionInitData(const TShellSettings&) {
+namespace kx {
+namespace {
+
+// Config.ini of the program folder: AppDir once the browser process has set
+// it, else the executable's folder.
+std::string ConfigFile() {
+  return AppDir().empty() ? ExecutableDir() + std::string(kConfigFileName) : ConfigPath();
+}
+
+}  // namespace
+
+ExtensionInitData MakeExtensionInitData(const TShellSettings& settings) {
   ExtensionInitData data;
   data.block_name = SharedBlockName();
+  const std::string listed = ReadIniString(ConfigFile(), kAllowedOriginsSection, kAllowedOriginsKey, "");
+  data.allowed_origins = AllowedOriginsFor(settings.PageIndex.Text(), listed);
   return data;
 }
 
 // One item a line: the block name first, then one allowed origin a line.
+// Neither a block name nor a canonical origin holds a line break.
 std::string SerializeInitData(const ExtensionInitData& data) {
   std::string text = data.block_name + "\n";
   for (const auto& origin : data.allowed_origins) text += origin + "\n";

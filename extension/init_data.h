@@ -16,10 +16,17 @@ struct ExtensionInitData {
   std::vector<std::string> allowed_origins;
 };
 
-// Built by the browser process from its settings record and Config.ini.
+// Config.ini key listing further origins whose pages get KXExt, separated by
+// blanks: SysSet/AllowedOrigins.
+inline constexpr std::string_view kAllowedOriginsSection = "SysSet";
+inline constexpr std::string_view kAllowedOriginsKey = "AllowedOrigins";
+
+// Built by the browser process from its settings record (the home page) and
+// Config.ini's AllowedOrigins in the program folder.
 ExtensionInitData MakeExtensionInitData(const TShellSettings& settings);
 
 std::string SerializeInitData(const ExtensionInitData& data);
+// Nothing when the text is not one SerializeInitData wrote.
 std::optional<ExtensionInitData> ParseInitData(std::string_view text);
 
 }  // namespace kx
