@@ -1,0 +1,231 @@
+// The real main window on the real engine, driven on its own loop.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "local_http_server.h"
+#include "shell/main_window/frm_kxb.h"
+#include "shell_test_support.h"
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace kx::test {
+namespace {
+
+std::string Page(const std::string& body) {
+  return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>t</title></head><body>" + body +
+         "</body></html>";
+}
+
+void UseHomePage(const std::string& url) { WriteConfig("[SysSet]\nPageIndex=" + url + "\n"); }
+
+// The page at path was asked for and is the browser's address.
+bool ShowsHome(LocalHttpServer& server, const std::string& path) {
+  if (server.Hits(path) < 1 || !FrmKXB || FrmKXB->ChromiumWindow1().CurrentURL() != server.Url(path)) return false;
+  PumpFor(std::chrono::milliseconds(300));  // let the load finish
+  return true;
+}
+
+TEST(MainWindow, CloseQuestionCancelKeepsEverythingOkHidesAndEndsAfterTheBrowserIsGone) {
+  LocalHttpServer server;
+  server.Route("/home", {.body = Page("home")});
+  UseHomePage(server.Url("/home"));
+  bool hidden_at_once = false;
+  bool asked_twice = false;
+  const int code = RunShellWith([&] {
+    ASSERT_TRUE(PumpUntil([&] { return ShowsHome(server, "/home"); }, 20s));
+    PumpFor(500ms);
+    EXPECT_EQ(server.Hits("/home"), 1);  // the home page is loaded exactly once
+
+    {
+      DialogAnswerer cancel(GTK_RESPONSE_CANCEL);
+      FrmKXB->Close();
+      ASSERT_TRUE(cancel.seen().seen);
+      EXPECT_EQ(cancel.seen().title, "提示");
+      EXPECT_EQ(cancel.seen().text, "确定要关闭吗？");
+    }
+    EXPECT_FALSE(FrmKXB->CloseFlagSet());
+    EXPECT_FALSE(FrmKXB->Closing());
+    EXPECT_FALSE(FrmKXB->CanClose());
+    EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(FrmKXB->Window())));
+    EXPECT_TRUE(FrmKXB->ChromiumWindow1().Initialized());
+
+    {
+      DialogAnswerer ok(GTK_RESPONSE_OK);  // a later close asks again
+      FrmKXB->Close();
+      ASSERT_TRUE(ok.seen().seen);
+    }
+    hidden_at_once = FrmKXB->Window() && !gtk_widget_get_visible(GTK_WIDGET(FrmKXB->Window()));
+    EXPECT_TRUE(FrmKXB->CloseFlagSet());
+    EXPECT_TRUE(FrmKXB->Closing());
+    // More close requests while the browser closes ask nothing.
+    DialogAnswerer watch(GTK_RESPONSE_CANCEL);
+    if (FrmKXB->Window()) FrmKXB->Close();
+    asked_twice = watch.seen().seen;
+    PumpUntil([] { return !FrmKXB || !FrmKXB->Window(); }, 10s);
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(hidden_at_once);
+  EXPECT_FALSE(asked_twice);
+}
+
+TEST(MainWindow, PagePopupStartsTheBrowserProgramWithOneArgumentAndOpensNoWindow) {
+  LocalHttpServer server;
+  const std::string target = server.Url("/elsewhere") + "?a=1&b=two words;$(touch x)";
+  server.Route("/home", {.body = Page("<script>"
+                                      "window.open('file:///etc/hostname');"
+                                      "window.open('javascript:void(0)');"
+                                      "window.open(" + std::string("'") + target + "');"
+                                      "</script>")});
+  UseHomePage(server.Url("/home"));
+  const std::string record = ProgramDir() + "browser-starts.txt";
+  setenv("KX_WEB_BROWSER", MakeStandInBrowser(record).c_str(), 1);
+  int toplevels_shown = 0;
+  RunShellWith([&] {
+    ASSERT_TRUE(PumpUntil([&] { return fs::exists(record); }, 20s));
+    PumpFor(1s);
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next)
+      if (gtk_widget_get_visible(GTK_WIDGET(w->data))) ++toplevels_shown;
+    g_list_free(windows);
+  });
+  unsetenv("KX_WEB_BROWSER");
+  // One start, one argument, the address as the page gave it (encoded by
+  // the engine where it is not a valid address character).
+  const std::string starts = ReadFile(record);
+  EXPECT_EQ(std::count(starts.begin(), starts.end(), '\n'), 1) << starts;
+  EXPECT_EQ(starts.rfind("1\t" + server.Url("/elsewhere") + "?a=1&b=two", 0), 0u) << starts;
+  EXPECT_EQ(toplevels_shown, 1);  // only the main window
+  EXPECT_FALSE(fs::exists(ProgramDir() + "x"));
+}
+
+// A download big enough that a partial file would show.
+Reply Attachment() {
+  return {.content_type = "application/octet-stream",
+          .body = std::string(4 << 20, 'k'),
+          .extra_headers = "Content-Disposition: attachment; filename=\"report.bin\"\r\n"};
+}
+
+std::vector<std::string> FilesNamedLike(const std::string& part) {
+  std::vector<std::string> found;
+  for (const auto& e : fs::recursive_directory_iterator(ProgramDir()))
+    if (e.path().filename().string().find(part) != std::string::npos) found.push_back(e.path());
+  return found;
+}
+
+TEST(MainWindow, CancelledDownloadLeavesNoFileAndAConfirmedOneArrivesWhole) {
+  LocalHttpServer server;
+  server.Route("/home", {.body = Page("home")});
+  server.Route("/report", Attachment());
+  UseHomePage(server.Url("/home"));
+  const std::string chosen = ProgramDir() + "saved/kept-report.bin";
+  fs::create_directories(ProgramDir() + "saved");
+  std::string suggested;
+  RunShellWith([&] {
+    ASSERT_TRUE(PumpUntil([&] { return ShowsHome(server, "/home"); }, 20s));
+    {
+      DialogAnswerer cancel(GTK_RESPONSE_CANCEL);
+      FrmKXB->ChromiumWindow1().LoadURL(server.Url("/report"));
+      ASSERT_TRUE(PumpUntil([&] { return cancel.seen().seen; }, 10s));
+      PumpFor(1500ms);
+    }
+    EXPECT_EQ(FilesNamedLike("report").size(), 0u);
+    {
+      DialogAnswerer save(GTK_RESPONSE_ACCEPT, "", chosen);
+      FrmKXB->ChromiumWindow1().LoadURL(server.Url("/report"));
+      ASSERT_TRUE(PumpUntil([&] { return save.seen().seen; }, 10s));
+      PumpUntil([&] { return fs::exists(chosen) && fs::file_size(chosen) == (4u << 20); }, 15s);
+    }
+  });
+  ASSERT_TRUE(fs::exists(chosen));
+  EXPECT_EQ(fs::file_size(chosen), 4u << 20);
+  EXPECT_EQ(FilesNamedLike("report").size(), 1u);
+}
+
+TEST(MainWindow, RequestCodesOutsideTheTableAndFingerprintCodesChangeNothing) {
+  LocalHttpServer server;
+  server.Route("/home", {.body = Page("home")});
+  UseHomePage(server.Url("/home"));
+  RunShellWith([&] {
+    ASSERT_TRUE(PumpUntil([&] { return ShowsHome(server, "/home"); }, 20s));
+    const std::string before_address = FrmKXB->AddressText();
+    for (int code : {0, -1, 1, 7999, 8001, 8847, 8849, 8888, 9999, 8800, 8801, 8802, 8808}) {
+      FrmKXB->WMShellRequest(code, 12345);
+    }
+    PumpFor(500ms);
+    EXPECT_FALSE(AnyDialogShown());
+    EXPECT_FALSE(FrmKXB->CloseFlagSet() || FrmKXB->Closing() || FrmKXB->CanClose());
+    EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(FrmKXB->Window())));
+    EXPECT_EQ(FrmKXB->AddressText(), before_address);
+    EXPECT_EQ(FrmKXB->ChromiumWindow1().CurrentURL(), server.Url("/home"));
+    EXPECT_EQ(FrmKXB->Requests().CallBackFunName(), "");
+    EXPECT_EQ(FrmKXB->Requests().Fpver(), "");
+    EXPECT_EQ(server.Hits("/home"), 1);
+  });
+}
+
+TEST(MainWindow, HomePageCommandWritesConfigInFullAndChangesNothingElseUntilRestart) {
+  LocalHttpServer server;
+  server.Route("/home", {.body = Page("home")});
+  UseHomePage(server.Url("/home"));
+  const std::string next = server.Url("/next?") + std::string(300, 'q');  // longer than a slot
+  TShellSettings published_before{}, published_after{};
+  SeenDialog asked;
+  RunShellWith([&] {
+    ASSERT_TRUE(PumpUntil([&] { return ShowsHome(server, "/home"); }, 20s));
+    ASSERT_TRUE(ReadSharedBlock(published_before));
+    {
+      DialogAnswerer cancel(GTK_RESPONSE_CANCEL, "http://127.0.0.1:9/never");
+      FrmKXB->NPageIndexSetClick();
+    }
+    EXPECT_EQ(ReadFile(ProgramDir() + "Config.ini"), "[SysSet]\nPageIndex=" + server.Url("/home") + "\n");
+    {
+      DialogAnswerer ok(GTK_RESPONSE_OK, next);
+      FrmKXB->NPageIndexSetClick();
+      asked = ok.seen();
+    }
+    PumpFor(500ms);
+    EXPECT_EQ(FrmKXB->AddressText(), next.substr(0, 255));
+    EXPECT_EQ(FrmKXB->Settings().PageIndex.Text(), next.substr(0, 255));
+    EXPECT_EQ(FrmKXB->ChromiumWindow1().CurrentURL(), server.Url("/home"));
+    ASSERT_TRUE(ReadSharedBlock(published_after));
+  });
+  EXPECT_EQ(asked.title, "请输入主页地址");
+  EXPECT_EQ(asked.prompt, "主页");
+  EXPECT_EQ(asked.initial, server.Url("/home"));
+  EXPECT_EQ(ReadFile(ProgramDir() + "Config.ini"), "[SysSet]\nPageIndex=" + next + "\n");
+  EXPECT_EQ(server.Hits("/next"), 0);
+  EXPECT_EQ(std::memcmp(&published_before, &published_after, sizeof published_before), 0);
+}
+
+TEST(MainWindow, KilledPageProcessBringsTheHomePageBackAndRepeatedDeathsShowTheCrashPage) {
+  LocalHttpServer server;
+  server.Route("/home", {.body = Page("home")});
+  UseHomePage(server.Url("/home"));
+  RunShellWith([&] {
+    ASSERT_TRUE(PumpUntil([&] { return ShowsHome(server, "/home"); }, 20s));
+    for (int death = 1; death <= 3; ++death) {
+      const auto victims = WebProcessesOf(getpid());
+      ASSERT_FALSE(victims.empty());
+      for (pid_t pid : victims) kill(pid, SIGKILL);
+      if (death < 3) {
+        ASSERT_TRUE(PumpUntil([&] { return server.Hits("/home") == death + 1; }, 15s)) << "death " << death;
+        ASSERT_TRUE(PumpUntil([&] { return !WebProcessesOf(getpid()).empty(); }, 10s));
+        PumpFor(300ms);
+        EXPECT_FALSE(FrmKXB->ShowingErrorPage());
+      }
+    }
+    // The third death within a minute stops the reloading.
+    EXPECT_TRUE(PumpUntil([&] { return FrmKXB->ShowingErrorPage(); }, 10s));
+    PumpFor(1s);
+    EXPECT_EQ(server.Hits("/home"), 3);
+  });
+}
+
+}  // namespace
+}  // namespace kx::test
