@@ -16,6 +16,12 @@ struct Reply {
   std::string extra_headers;  // whole lines, each ending in \r\n
 };
 
+inline Reply HtmlReply(std::string body) {
+  Reply reply;
+  reply.body = std::move(body);
+  return reply;
+}
+
 class LocalHttpServer {
  public:
   LocalHttpServer();

@@ -33,7 +33,7 @@ bool ShowsHome(LocalHttpServer& server, const std::string& path) {
 
 TEST(MainWindow, CloseQuestionCancelKeepsEverythingOkHidesAndEndsAfterTheBrowserIsGone) {
   LocalHttpServer server;
-  server.Route("/home", {.body = Page("home")});
+  server.Route("/home", HtmlReply(Page("home")));
   UseHomePage(server.Url("/home"));
   bool hidden_at_once = false;
   bool asked_twice = false;
@@ -74,14 +74,28 @@ TEST(MainWindow, CloseQuestionCancelKeepsEverythingOkHidesAndEndsAfterTheBrowser
   EXPECT_FALSE(asked_twice);
 }
 
+TEST(MainWindow, DefaultHomePageMissingAtTheRootShowsTheBundledPage) {
+  WriteConfig("");  // a fresh install: PageIndex is file:///KXExtension.html
+  ASSERT_FALSE(fs::exists("/KXExtension.html"));
+  const std::string bundled = "file://" + ProgramDir() + "KXExtension.html";
+  std::string address;
+  RunShellWith([&] {
+    PumpUntil([&] { return FrmKXB->ChromiumWindow1().CurrentURL() == bundled; }, 20s);
+    address = FrmKXB->AddressText();
+    PumpFor(300ms);
+    EXPECT_EQ(FrmKXB->ChromiumWindow1().CurrentURL(), bundled);
+  });
+  EXPECT_EQ(address, "file:///KXExtension.html");  // the setting itself is kept
+}
+
 TEST(MainWindow, PagePopupStartsTheBrowserProgramWithOneArgumentAndOpensNoWindow) {
   LocalHttpServer server;
   const std::string target = server.Url("/elsewhere") + "?a=1&b=two words;$(touch x)";
-  server.Route("/home", {.body = Page("<script>"
+  server.Route("/home", HtmlReply(Page("<script>"
                                       "window.open('file:///etc/hostname');"
                                       "window.open('javascript:void(0)');"
                                       "window.open(" + std::string("'") + target + "');"
-                                      "</script>")});
+                                      "</script>")));
   UseHomePage(server.Url("/home"));
   const std::string record = ProgramDir() + "browser-starts.txt";
   setenv("KX_WEB_BROWSER", MakeStandInBrowser(record).c_str(), 1);
@@ -106,9 +120,11 @@ TEST(MainWindow, PagePopupStartsTheBrowserProgramWithOneArgumentAndOpensNoWindow
 
 // A download big enough that a partial file would show.
 Reply Attachment() {
-  return {.content_type = "application/octet-stream",
-          .body = std::string(4 << 20, 'k'),
-          .extra_headers = "Content-Disposition: attachment; filename=\"report.bin\"\r\n"};
+  Reply reply;
+  reply.content_type = "application/octet-stream";
+  reply.body = std::string(4 << 20, 'k');
+  reply.extra_headers = "Content-Disposition: attachment; filename=\"report.bin\"\r\n";
+  return reply;
 }
 
 std::vector<std::string> FilesNamedLike(const std::string& part) {
@@ -120,7 +136,7 @@ std::vector<std::string> FilesNamedLike(const std::string& part) {
 
 TEST(MainWindow, CancelledDownloadLeavesNoFileAndAConfirmedOneArrivesWhole) {
   LocalHttpServer server;
-  server.Route("/home", {.body = Page("home")});
+  server.Route("/home", HtmlReply(Page("home")));
   server.Route("/report", Attachment());
   UseHomePage(server.Url("/home"));
   const std::string chosen = ProgramDir() + "saved/kept-report.bin";
@@ -149,7 +165,7 @@ TEST(MainWindow, CancelledDownloadLeavesNoFileAndAConfirmedOneArrivesWhole) {
 
 TEST(MainWindow, RequestCodesOutsideTheTableAndFingerprintCodesChangeNothing) {
   LocalHttpServer server;
-  server.Route("/home", {.body = Page("home")});
+  server.Route("/home", HtmlReply(Page("home")));
   UseHomePage(server.Url("/home"));
   RunShellWith([&] {
     ASSERT_TRUE(PumpUntil([&] { return ShowsHome(server, "/home"); }, 20s));
@@ -171,7 +187,7 @@ TEST(MainWindow, RequestCodesOutsideTheTableAndFingerprintCodesChangeNothing) {
 
 TEST(MainWindow, HomePageCommandWritesConfigInFullAndChangesNothingElseUntilRestart) {
   LocalHttpServer server;
-  server.Route("/home", {.body = Page("home")});
+  server.Route("/home", HtmlReply(Page("home")));
   UseHomePage(server.Url("/home"));
   const std::string next = server.Url("/next?") + std::string(300, 'q');  // longer than a slot
   TShellSettings published_before{}, published_after{};
@@ -205,7 +221,7 @@ TEST(MainWindow, HomePageCommandWritesConfigInFullAndChangesNothingElseUntilRest
 
 TEST(MainWindow, KilledPageProcessBringsTheHomePageBackAndRepeatedDeathsShowTheCrashPage) {
   LocalHttpServer server;
-  server.Route("/home", {.body = Page("home")});
+  server.Route("/home", HtmlReply(Page("home")));
   UseHomePage(server.Url("/home"));
   RunShellWith([&] {
     ASSERT_TRUE(PumpUntil([&] { return ShowsHome(server, "/home"); }, 20s));

@@ -34,7 +34,7 @@ std::string SharedBlockFile() {
 
 TEST(Program, StartsOnceFromAnyFolderAndASecondStartLeavesTheFirstAlone) {
   LocalHttpServer server;
-  server.Route("/home", {.body = "<!DOCTYPE html><title>home</title>home"});
+  server.Route("/home", HtmlReply("<!DOCTYPE html><title>home</title>home"));
   WriteConfig("[SysSet]\nPageIndex=" + server.Url("/home") + "\n");
   const std::string elsewhere = ProgramDir() + "elsewhere";
   const std::string here = fs::current_path();
