@@ -118,6 +118,85 @@ TEST(MainWindow, PagePopupStartsTheBrowserProgramWithOneArgumentAndOpensNoWindow
   EXPECT_FALSE(fs::exists(ProgramDir() + "x"));
 }
 
+// Context menus, asked for with a right click the way the window system
+// delivers it; the engine's emissions are counted so that a menu that never
+// came cannot pass for a suppressed one.
+int menus_asked = 0;
+gboolean CountMenu(GSignalInvocationHint*, guint, const GValue*, gpointer) {
+  ++menus_asked;
+  return TRUE;
+}
+
+GtkWidget* FindByType(GtkWidget* root, const char* type_name) {
+  if (g_strcmp0(G_OBJECT_TYPE_NAME(root), type_name) == 0) return root;
+  if (!GTK_IS_CONTAINER(root)) return nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(root));
+  GtkWidget* found = nullptr;
+  for (GList* c = children; c && !found; c = c->next) found = FindByType(GTK_WIDGET(c->data), type_name);
+  g_list_free(children);
+  return found;
+}
+
+void RightClick(GtkWidget* view, double x, double y) {
+  GdkWindow* window = gtk_widget_get_window(view);
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
+  for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+    GdkEvent* event = gdk_event_new(type);
+    event->button.window = GDK_WINDOW(g_object_ref(window));
+    event->button.button = 3;
+    event->button.x = x;
+    event->button.y = y;
+    event->button.time = GDK_CURRENT_TIME;
+    gdk_event_set_device(event, gdk_seat_get_pointer(seat));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+  }
+}
+
+bool MenuShown() {
+  GList* windows = gtk_window_list_toplevels();
+  bool shown = false;
+  for (GList* w = windows; w; w = w->next)
+    if (gtk_widget_get_visible(GTK_WIDGET(w->data)) && FindByType(GTK_WIDGET(w->data), "GtkMenu") &&
+        gtk_window_get_window_type(GTK_WINDOW(w->data)) == GTK_WINDOW_POPUP)
+      shown = true;
+  g_list_free(windows);
+  return shown;
+}
+
+TEST(MainWindow, ContextMenuBeginningWithBackIsNotShownAndAnyOtherIsShown) {
+  LocalHttpServer server;
+  server.Route("/home", HtmlReply(Page("<input id=edit style='position:absolute;left:0;top:300px;"
+                                       "width:400px;height:60px' value='text'>")));
+  UseHomePage(server.Url("/home"));
+  bool page_menu_shown = true, edit_menu_shown = false;
+  int asked_for_page = 0;
+  RunShellWith([&] {
+    ASSERT_TRUE(PumpUntil([&] { return ShowsHome(server, "/home"); }, 20s));
+    GtkWidget* view = FindByType(GTK_WIDGET(FrmKXB->Window()), "WebKitWebView");
+    ASSERT_NE(view, nullptr);
+    const guint signal = g_signal_lookup("context-menu", G_OBJECT_TYPE(view));
+    const gulong hook = g_signal_add_emission_hook(signal, 0, CountMenu, nullptr, nullptr);
+    PumpFor(500ms);
+    RightClick(view, 100, 100);  // the page's background: Back, Forward, Reload
+    PumpUntil([] { return menus_asked > 0; }, 5s);
+    asked_for_page = menus_asked;
+    PumpFor(500ms);
+    page_menu_shown = MenuShown();
+    RightClick(view, 100, 330);  // the edit field: Cut, Copy, Paste...
+    edit_menu_shown = PumpUntil([] { return MenuShown(); }, 5s);
+    g_signal_remove_emission_hook(signal, hook);
+    // Take the menu down before the window closes.
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next)
+      if (GtkWidget* menu = FindByType(GTK_WIDGET(w->data), "GtkMenu")) gtk_menu_popdown(GTK_MENU(menu));
+    g_list_free(windows);
+  });
+  EXPECT_EQ(asked_for_page, 1);
+  EXPECT_FALSE(page_menu_shown);
+  EXPECT_TRUE(edit_menu_shown);
+}
+
 // A download big enough that a partial file would show.
 Reply Attachment() {
   Reply reply;
