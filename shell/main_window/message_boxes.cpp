@@ -2,10 +2,23 @@
 
 namespace kx {
 namespace {
-// Runs a dialog to its answer and destroys it.
-int RunAndDestroy(GtkWidget* dialog) {
-  const int response = gtk_dialog_run(GTK_DIALOG(dialog));
+// Runs a dialog to its answer and destroys it. The dialog goes with its
+// owner: a window closed while the dialog is up (the program was told to
+// stop) ends the dialog as a Cancel would.
+int RunModal(GtkWidget* dialog) {
+  gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
+  g_object_ref(dialog);
+  return gtk_dialog_run(GTK_DIALOG(dialog));
+}
+
+void Finish(GtkWidget* dialog) {
   gtk_widget_destroy(dialog);
+  g_object_unref(dialog);
+}
+
+int RunAndDestroy(GtkWidget* dialog) {
+  const int response = RunModal(dialog);
+  Finish(dialog);
   return response;
 }
 }  // namespace
@@ -34,10 +47,10 @@ std::optional<std::string> InputQuery(GtkWindow* owner, const std::string& capti
   gtk_box_pack_start(GTK_BOX(area), label, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(area), entry, FALSE, FALSE, 0);
   gtk_widget_show_all(area);
-  const int response = gtk_dialog_run(GTK_DIALOG(dialog));
+  const int response = RunModal(dialog);
   std::optional<std::string> text;
   if (response == GTK_RESPONSE_OK) text = gtk_entry_get_text(GTK_ENTRY(entry));
-  gtk_widget_destroy(dialog);
+  Finish(dialog);
   return text;
 }
 
@@ -55,13 +68,13 @@ std::optional<std::string> AskSavePath(GtkWindow* owner, const std::string& sugg
   gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialog), TRUE);
   gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), suggested_name.c_str());
   std::optional<std::string> path;
-  if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+  if (RunModal(dialog) == GTK_RESPONSE_ACCEPT) {
     if (char* chosen = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
       path = chosen;
       g_free(chosen);
     }
   }
-  gtk_widget_destroy(dialog);
+  Finish(dialog);
   return path;
 }
 

@@ -74,6 +74,28 @@ TEST(MainWindow, CloseQuestionCancelKeepsEverythingOkHidesAndEndsAfterTheBrowser
   EXPECT_FALSE(asked_twice);
 }
 
+TEST(MainWindow, StopSignalWhileTheCloseQuestionIsUpEndsTheProgram) {
+  LocalHttpServer server;
+  server.Route("/home", HtmlReply(Page("home")));
+  UseHomePage(server.Url("/home"));
+  const int code = RunShellWith([&] {
+    ASSERT_TRUE(PumpUntil([&] { return ShowsHome(server, "/home"); }, 20s));
+    g_timeout_add(
+        50,
+        [](gpointer) -> gboolean {
+          if (!AnyDialogShown()) return G_SOURCE_CONTINUE;
+          kill(getpid(), SIGTERM);
+          return G_SOURCE_REMOVE;
+        },
+        nullptr);
+    FrmKXB->Close();  // returns once the window is gone and takes the question with it
+    PumpUntil([] { return !FrmKXB || !FrmKXB->Window(); }, 10s);
+    EXPECT_TRUE(!FrmKXB || !FrmKXB->Window());
+    EXPECT_FALSE(AnyDialogShown());
+  });
+  EXPECT_EQ(code, 0);
+}
+
 TEST(MainWindow, DefaultHomePageMissingAtTheRootShowsTheBundledPage) {
   WriteConfig("");  // a fresh install: PageIndex is file:///KXExtension.html
   ASSERT_FALSE(fs::exists("/KXExtension.html"));
