@@ -187,16 +187,31 @@ void WebKitBrowserWindow::OnViewDestroyed(GtkWidget*, gpointer self) {
   });
 }
 
+namespace {
+// A download can outlive the control that saw it start.
+struct DownloadOwner {
+  WebKitBrowserWindow* window;
+  std::weak_ptr<int> alive;
+};
+}  // namespace
+
 void WebKitBrowserWindow::OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer self) {
   auto* me = static_cast<WebKitBrowserWindow*>(self);
   if (!me->view_ || webkit_download_get_web_view(download) != me->view_) return;
-  g_signal_connect(download, "decide-destination", G_CALLBACK(OnDecideDestination), self);
+  g_signal_connect_data(
+      download, "decide-destination", G_CALLBACK(OnDecideDestination), new DownloadOwner{me, me->alive_},
+      [](gpointer data, GClosure*) { delete static_cast<DownloadOwner*>(data); }, GConnectFlags(0));
 }
 
 gboolean WebKitBrowserWindow::OnDecideDestination(WebKitDownload* download, gchar* suggested_name,
-                                                  gpointer self) {
-  auto* me = static_cast<WebKitBrowserWindow*>(self);
+                                                  gpointer owner) {
+  auto* from = static_cast<DownloadOwner*>(owner);
   auto callback = std::make_shared<WebKitDownloadCallback>(download);
+  if (from->alive.expired()) {
+    callback->Cancel();
+    return TRUE;
+  }
+  WebKitBrowserWindow* me = from->window;
   if (!me->Events.OnBeforeDownload) {
     callback->Cancel();
     return TRUE;
