@@ -1,0 +1,10 @@
+#include "dialog_hooks.h"
+
+namespace kx {
+
+DialogHooks& Dialogs() {
+  static DialogHooks hooks;
+  return hooks;
+}
+
+}  // namespace kx

@@ -1,0 +1,19 @@
+#pragma once
+// The operator's dialogs of the main window, each modal over its owner.
+#include <gtk/gtk.h>
+
+#include <optional>
+#include <string>
+
+namespace kx {
+
+// Information box with OK and Cancel; true for OK.
+bool AskOkCancel(GtkWindow* owner, const std::string& caption, const std::string& text);
+// Single-line input box; the entered text on OK, nothing on Cancel.
+std::optional<std::string> InputQuery(GtkWindow* owner, const std::string& caption, const std::string& prompt,
+                                      const std::string& value);
+void ShowErrorBox(GtkWindow* owner, const std::string& text);
+// Save dialog with a suggested file name; the chosen path on OK.
+std::optional<std::string> AskSavePath(GtkWindow* owner, const std::string& suggested_name);
+
+}  // namespace kx
