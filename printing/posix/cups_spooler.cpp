@@ -55,7 +55,10 @@ class CupsConnection : public PrinterConnection {
   bool EndDocument() override {
     if (!sending_) return false;
     sending_ = false;
-    finished_ = Succeeded(Calls().cupsFinishDocument(http_, name_.c_str()));
+    const std::string resource = "/printers/" + name_;
+    ipp_t* response = Calls().cupsGetResponse(http_, resource.c_str());
+    finished_ = response && Succeeded(ippGetStatusCode(response));
+    if (response) Calls().ippDelete(response);
     return finished_;
   }
 

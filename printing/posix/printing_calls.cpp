@@ -7,7 +7,7 @@ const PrintingCalls& RealCalls() {
                                   ::httpConnect2,      ::httpSetTimeout, ::httpClose,
                                   ::cupsGetNamedDest,  ::cupsFreeDests,  ::cupsGetDests2,
                                   ::cupsCreateJob,     ::cupsStartDocument, ::cupsWriteRequestData,
-                                  ::cupsFinishDocument, ::cupsCancelJob2};
+                                  ::cupsGetResponse,   ::ippDelete,      ::cupsCancelJob2};
   return real;
 }
 

@@ -23,7 +23,11 @@ struct PrintingCalls {
   http_status_t (*cupsStartDocument)(http_t* http, const char* name, int job_id, const char* docname,
                                      const char* format, int last_document);
   http_status_t (*cupsWriteRequestData)(http_t* http, const char* buffer, size_t length);
-  ipp_status_t (*cupsFinishDocument)(http_t* http, const char* name);
+  // Finishing a document is cupsGetResponse on the open request: the
+  // response itself tells whether the scheduler confirmed the document
+  // (cupsFinishDocument would answer a stale status after a timeout).
+  ipp_t* (*cupsGetResponse)(http_t* http, const char* resource);
+  void (*ippDelete)(ipp_t* ipp);
   ipp_status_t (*cupsCancelJob2)(http_t* http, const char* name, int job_id, int purge);
 };
 
