@@ -36,8 +36,12 @@ TEST(PrinterText, ChineseBecomesGbk) {
 
 TEST(PrinterText, CharactersGbkLacksAreSubstitutedNotDropped) {
   if (!CodePageIs936()) GTEST_SKIP() << "the system code page is not 936";
-  EXPECT_EQ(Converted("a😀b"), "61 3F 62");
-  EXPECT_EQ(Converted("😀😀中"), "3F 3F D6 D0");
+  EXPECT_EQ(Converted("aกb"), "61 3F 62");  // Thai
+  EXPECT_EQ(Converted("한ก中"), "3F 3F D6 D0");  // Hangul, Thai
+  // Beyond the 16-bit range the platforms differ: one substitute on POSIX,
+  // one per UTF-16 unit on Windows. Never none.
+  const std::string emoji = Converted("x😀y");
+  EXPECT_TRUE(emoji == "78 3F 79" || emoji == "78 3F 3F 79") << emoji;
 }
 
 TEST(PrinterText, ChineseReceiptLine) {
@@ -45,7 +49,7 @@ TEST(PrinterText, ChineseReceiptLine) {
   MemorySpooler spooler;
   TKxPosPrint driver(spooler);
   TShellSettings printer = test::Printer("POS", "北洋", "58");
-  EXPECT_EQ(PosPrint(R"({"prtLines":[{"Data":"小计 1.50","OptionX2":"倍高"},{"Data":"x😀"}]})", printer, driver),
+  EXPECT_EQ(PosPrint(R"({"prtLines":[{"Data":"小计 1.50","OptionX2":"倍高"},{"Data":"xก"}]})", printer, driver),
             R"({"Status":true})");
   EXPECT_EQ(ToHex(spooler.Documents().at(0).bytes),
             "1C 26 1D 21 01 D0 A1 BC C6 20 31 2E 35 30 0A 1D 21 00 78 3F 0A 0A 0A 0A 1D 56 31");
