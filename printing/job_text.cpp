@@ -1,17 +1,15 @@
 #include "job_text.h"
 
-#include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
+#include "utf8_text.h"
 
 namespace kx {
 namespace {
 
-// Numbers keep the text they were written with ("1.50" prints 1.50); the
-// iterative parser keeps deep nesting off the stack, and the nesting limit
-// below keeps it off the stack when the document is freed.
-constexpr unsigned kParseFlags =
-    rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag;
+// Numbers keep the text they were written with ("1.50" prints 1.50). The
+// text is parsed in place: strings stay where they are. The nesting limit
+// below stops the parser before its recursion, or the freeing of the
+// document, could go deep. The encoding is checked before parsing.
+constexpr unsigned kParseFlags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag;
 
 // Passes parse events to the document and stops at the nesting limit.
 class NestingLimit {
@@ -48,11 +46,11 @@ class NestingLimit {
 
 // Parses through the nesting limit into the document.
 struct LimitedParse {
-  std::string_view text;
+  rapidjson::Reader& reader;
+  char* text;  // NUL-terminated, holds no other NUL
   bool ok = false;
   bool operator()(rapidjson::Document& document) {
-    rapidjson::MemoryStream stream(text.data(), text.size());
-    rapidjson::Reader reader;
+    rapidjson::InsituStringStream stream(text);
     NestingLimit limit(document);
     ok = !reader.Parse<kParseFlags>(stream, limit).IsError();
     return ok;
@@ -92,12 +90,13 @@ bool JsonHasKey(const rapidjson::Value& object, std::string_view name) {
 bool JobText::Parse(std::string_view prt_json) {
   lines_.clear();
   document_.SetNull();
-  document_.GetAllocator().Clear();
-  // A NUL byte is never part of JSON text, and the reader would take it for
-  // the end of the text.
-  if (prt_json.size() > kMaxJobTextBytes || prt_json.find('\0') != std::string_view::npos) return false;
+  pool_.Clear();
+  // JSON text is UTF-8. A NUL byte is never part of it, and the reader
+  // would take it for the end of the text.
+  if (prt_json.size() > kMaxJobTextBytes || !IsUtf8WithoutNul(prt_json)) return false;
 
-  LimitedParse parse{prt_json};
+  text_.assign(prt_json);
+  LimitedParse parse{reader_, text_.data()};
   document_.Populate(parse);
   if (!parse.ok || !document_.IsObject() || !JsonHasKey(document_, "prtLines")) return false;
   const rapidjson::Value& lines = *Member(document_, "prtLines");

@@ -4,10 +4,11 @@
 // "OptionX2". Job texts come from web pages, so the reader bounds their
 // size and nesting and rejects text that is not UTF-8.
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include <rapidjson/document.h>
+#include "json.h"
 
 namespace kx {
 
@@ -33,7 +34,13 @@ class JobText {
   const std::vector<JobLine>& Lines() const { return lines_; }
 
  private:
-  rapidjson::Document document_;
+  // The document's memory starts in a buffer of its own, reused from one
+  // job to the next; a larger job takes more from the heap.
+  char pool_buffer_[16 * 1024];
+  rapidjson::MemoryPoolAllocator<> pool_{pool_buffer_, sizeof pool_buffer_};
+  rapidjson::Document document_{&pool_};
+  rapidjson::Reader reader_;
+  std::string text_;  // the job text, parsed in place
   std::vector<JobLine> lines_;
 };
 

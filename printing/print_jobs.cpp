@@ -3,10 +3,8 @@
 #include <charconv>
 #include <new>
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include "job_text.h"
+#include "json.h"
 #include "kx_pos_print.h"
 
 namespace kx {

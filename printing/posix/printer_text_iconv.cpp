@@ -54,7 +54,6 @@ bool AppendCodePageText(std::string_view utf8, std::string& out) {
   thread_local Converter converter;
   const iconv_t cd = converter.get();
   if (!converter.valid()) return false;
-  converter.Reset();
 
   const std::size_t start = out.size();
   // GBK takes at most two bytes for a character that UTF-8 writes in one or
