@@ -9,6 +9,8 @@ namespace {
 // text is parsed in place: strings stay where they are. The nesting limit
 // below stops the parser before its recursion, or the freeing of the
 // document, could go deep. The encoding is checked before parsing.
+constexpr std::size_t kVectorPadding = 16;
+
 constexpr unsigned kParseFlags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag;
 
 // Passes parse events to the document and stops at the nesting limit.
@@ -96,6 +98,9 @@ bool JobText::Parse(std::string_view prt_json) {
   if (prt_json.size() > kMaxJobTextBytes || !IsUtf8WithoutNul(prt_json)) return false;
 
   text_.assign(prt_json);
+  // The parser's vector loads read whole aligned 16-byte blocks, up to 15
+  // bytes past the terminating NUL: keep those inside the buffer.
+  text_.append(kVectorPadding, '\0');
   LimitedParse parse{reader_, text_.data()};
   document_.Populate(parse);
   if (!parse.ok || !document_.IsObject() || !JsonHasKey(document_, "prtLines")) return false;
