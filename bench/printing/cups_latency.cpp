@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
     }
   }
   RunProgram({KX_CUPSD_STOP, state});
+  unlink((std::string(folder) + "/receipt.bin").c_str());
   rmdir(folder);
   return code;
 }

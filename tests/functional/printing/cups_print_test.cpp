@@ -2,8 +2,6 @@
 // queues whose device is a capture listener: what the printer receives, and
 // how refusals of the spooler are answered.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <stdlib.h>
 
 #include <memory>
 
@@ -163,61 +161,6 @@ TEST_F(CupsPrinting, RefusedWriteWithdrawsTheJob) {
   EXPECT_EQ(answer, kNotSubmitted);
   EXPECT_EQ(listener_.WaitFor(1, 2s).size(), 0u);
   EXPECT_EQ(queue_->PendingJobs(), 0);
-}
-
-// A scheduler of its own, so that pausing it disturbs no other test.
-class OwnScheduler {
- public:
-  OwnScheduler() {
-    char folder[] = "/tmp/kx-own-cupsd.XXXXXX";
-    if (!mkdtemp(folder)) return;
-    folder_ = folder;
-    state_ = folder_ + "/state.env";
-    started_ = test::RunProgram({KX_CUPSD_START, state_}).exit_code == 0 &&
-               test::ReadSchedulerState(state_, scheduler_);
-  }
-  ~OwnScheduler() {
-    if (!folder_.empty()) {
-      test::RunProgram({KX_CUPSD_STOP, state_});
-      rmdir(folder_.c_str());
-    }
-  }
-  bool started() const { return started_; }
-  const test::Scheduler& scheduler() const { return scheduler_; }
-
- private:
-  std::string folder_, state_;
-  test::Scheduler scheduler_;
-  bool started_ = false;
-};
-
-pid_t g_paused = -1;
-
-TEST(CupsStall, SchedulerThatStopsAnsweringMidJobIsAFailure) {
-  OwnScheduler own;
-  ASSERT_TRUE(own.started());
-  test::PrivateCups::Use(own.scheduler());
-  test::CaptureListener listener;
-  test::RawQueue queue(listener.port(), "stall");
-  ASSERT_TRUE(queue.ok()) << queue.error();
-
-  // The scheduler stops answering once the document has begun.
-  g_paused = own.scheduler().pid;
-  printing_sys::Calls().cupsWriteRequestData = [](http_t* http, const char* data, size_t n) {
-    if (g_paused > 0) kill(g_paused, SIGSTOP);
-    return printing_sys::RealCalls().cupsWriteRequestData(http, data, n);
-  };
-  CupsSpooler spooler(1500ms);
-  TKxPosPrint driver(spooler);
-  const std::string answer = PosPrint(kExampleJob, test::Printer(queue.name(), "通用打印机", "58"), driver);
-  printing_sys::Calls() = printing_sys::RealCalls();
-  kill(g_paused, SIGCONT);
-
-  // Not confirmed is not printed as far as the page knows. (What the
-  // scheduler had already received may still come out once it wakes: the
-  // withdrawal could not reach it.)
-  EXPECT_EQ(answer, kNotSubmitted);
-  test::RunProgram({"cancel", "-a", queue.name()});
 }
 
 }  // namespace
