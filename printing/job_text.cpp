@@ -1,0 +1,124 @@
+#include "job_text.h"
+
+#include "utf8_text.h"
+
+namespace kx {
+namespace {
+
+// Numbers keep the text they were written with ("1.50" prints 1.50). The
+// text is parsed in place: strings stay where they are. The nesting limit
+// below stops the parser before its recursion, or the freeing of the
+// document, could go deep. The encoding is checked before parsing.
+constexpr std::size_t kVectorPadding = 16;
+
+constexpr unsigned kParseFlags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag;
+
+// Passes parse events to the document and stops at the nesting limit.
+class NestingLimit {
+ public:
+  explicit NestingLimit(rapidjson::Document& document) : document_(document) {}
+
+  bool Null() { return document_.Null(); }
+  bool Bool(bool b) { return document_.Bool(b); }
+  bool Int(int i) { return document_.Int(i); }
+  bool Uint(unsigned u) { return document_.Uint(u); }
+  bool Int64(int64_t i) { return document_.Int64(i); }
+  bool Uint64(uint64_t u) { return document_.Uint64(u); }
+  bool Double(double d) { return document_.Double(d); }
+  bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { return document_.RawNumber(s, n, copy); }
+  bool String(const char* s, rapidjson::SizeType n, bool copy) { return document_.String(s, n, copy); }
+  bool Key(const char* s, rapidjson::SizeType n, bool copy) { return document_.Key(s, n, copy); }
+  bool StartObject() { return Enter() && document_.StartObject(); }
+  bool EndObject(rapidjson::SizeType members) {
+    --depth_;
+    return document_.EndObject(members);
+  }
+  bool StartArray() { return Enter() && document_.StartArray(); }
+  bool EndArray(rapidjson::SizeType elements) {
+    --depth_;
+    return document_.EndArray(elements);
+  }
+
+ private:
+  bool Enter() { return ++depth_ <= kMaxJobNesting; }
+
+  rapidjson::Document& document_;
+  unsigned depth_ = 0;
+};
+
+// Parses through the nesting limit into the document.
+struct LimitedParse {
+  rapidjson::Reader& reader;
+  char* text;  // NUL-terminated, holds no other NUL
+  bool ok = false;
+  bool operator()(rapidjson::Document& document) {
+    rapidjson::InsituStringStream stream(text);
+    NestingLimit limit(document);
+    ok = !reader.Parse<kParseFlags>(stream, limit).IsError();
+    return ok;
+  }
+};
+
+const rapidjson::Value* Member(const rapidjson::Value& object, std::string_view name) {
+  const auto it = object.FindMember(rapidjson::Value(rapidjson::StringRef(name.data(), name.size())));
+  return it == object.MemberEnd() ? nullptr : &it->value;
+}
+
+std::string_view StringOf(const rapidjson::Value& v) { return {v.GetString(), v.GetStringLength()}; }
+
+// What "Data" prints: a string as it is, a number as written (parsed as a
+// string), true/false/null as their JSON text, an object or array as nothing.
+std::string_view PrintedText(const rapidjson::Value& v) {
+  if (v.IsString()) return StringOf(v);
+  if (v.IsTrue()) return "true";
+  if (v.IsFalse()) return "false";
+  if (v.IsNull()) return "null";
+  return {};
+}
+
+// OptionX2 is a style name; another scalar is compared by its text.
+std::string_view StyleText(const rapidjson::Value& v) { return PrintedText(v); }
+
+}  // namespace
+
+bool JsonHasKey(const rapidjson::Value& object, std::string_view name) {
+  if (!object.IsObject()) return false;
+  for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it) {
+    if (StringOf(it->name) == name) return true;
+  }
+  return false;
+}
+
+bool JobText::Parse(std::string_view prt_json) {
+  lines_.clear();
+  document_.SetNull();
+  pool_.Clear();
+  // JSON text is UTF-8. A NUL byte is never part of it, and the reader
+  // would take it for the end of the text.
+  if (prt_json.size() > kMaxJobTextBytes || !IsUtf8WithoutNul(prt_json)) return false;
+
+  text_.assign(prt_json);
+  // The parser's vector loads read whole aligned 16-byte blocks, up to 15
+  // bytes past the terminating NUL: keep those inside the buffer.
+  text_.append(kVectorPadding, '\0');
+  LimitedParse parse{reader_, text_.data()};
+  document_.Populate(parse);
+  if (!parse.ok || !document_.IsObject() || !JsonHasKey(document_, "prtLines")) return false;
+  const rapidjson::Value& lines = *Member(document_, "prtLines");
+  if (!lines.IsArray()) return false;
+
+  lines_.reserve(lines.Size());
+  for (const auto& element : lines.GetArray()) {
+    if (!element.IsObject()) continue;
+    JobLine line;
+    if (const rapidjson::Value* data = Member(element, "Data")) line.data = PrintedText(*data);
+    if (const rapidjson::Value* style = Member(element, "OptionX2")) {
+      line.has_style = true;
+      line.style = StyleText(*style);
+    }
+    lines_.push_back(line);
+  }
+  return true;
+}
+
+}  // namespace kx

@@ -1,0 +1,85 @@
+// Code page 936 through iconv. One conversion descriptor per thread: the
+// driver runs on one thread, and opening a descriptor costs more than
+// converting a receipt line.
+#include <cerrno>
+
+#include "../printer_text.h"
+#include "printing_calls.h"
+
+namespace kx {
+namespace {
+
+constexpr char kSubstitute = '?';
+
+class Converter {
+ public:
+  ~Converter() {
+    if (valid()) printing_sys::Calls().iconv_close(cd_);
+  }
+  bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t get() {
+    if (!valid()) cd_ = printing_sys::Calls().iconv_open("CP936", "UTF-8");
+    return cd_;
+  }
+  void Reset() {
+    if (valid()) printing_sys::Calls().iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+  }
+
+ private:
+  iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
+};
+
+// Length of the well-formed UTF-8 character at the start of `s`, 0 if none.
+std::size_t Utf8CharLength(const unsigned char* s, std::size_t left) {
+  const unsigned char c = s[0];
+  std::size_t n;
+  if (c >= 0xC2 && c <= 0xDF) n = 2;
+  else if (c >= 0xE0 && c <= 0xEF) n = 3;
+  else if (c >= 0xF0 && c <= 0xF4) n = 4;
+  else return 0;
+  if (n > left) return 0;
+  for (std::size_t i = 1; i < n; ++i) {
+    if ((s[i] & 0xC0) != 0x80) return 0;
+  }
+  if (c == 0xE0 && s[1] < 0xA0) return 0;  // overlong
+  if (c == 0xED && s[1] > 0x9F) return 0;  // surrogate
+  if (c == 0xF0 && s[1] < 0x90) return 0;  // overlong
+  if (c == 0xF4 && s[1] > 0x8F) return 0;  // beyond U+10FFFF
+  return n;
+}
+
+}  // namespace
+
+bool AppendCodePageText(std::string_view utf8, std::string& out) {
+  thread_local Converter converter;
+  const iconv_t cd = converter.get();
+  if (!converter.valid()) return false;
+
+  const std::size_t start = out.size();
+  // GBK takes at most two bytes for a character that UTF-8 writes in one or
+  // more, and a substitute takes one: twice the input always suffices.
+  out.resize(start + 2 * utf8.size() + 1);
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t in_left = utf8.size();
+  char* dst = out.data() + start;
+  std::size_t dst_left = out.size() - start;
+  while (in_left > 0) {
+    if (printing_sys::Calls().iconv(cd, &in, &in_left, &dst, &dst_left) != static_cast<size_t>(-1)) break;
+    if (errno != EILSEQ && errno != EINVAL) {
+      out.resize(start);
+      return false;
+    }
+    // A character GBK lacks is skipped whole; a stray byte alone.
+    const std::size_t n = Utf8CharLength(reinterpret_cast<const unsigned char*>(in), in_left);
+    const std::size_t skip = n ? n : 1;
+    *dst++ = kSubstitute;
+    --dst_left;
+    in += skip;
+    in_left -= skip;
+    converter.Reset();
+  }
+  out.resize(out.size() - dst_left);
+  return true;
+}
+
+}  // namespace kx
