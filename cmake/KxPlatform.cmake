@@ -24,3 +24,5 @@ if(NOT WIN32)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0 gio-2.0)
 endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/KxRapidJson.cmake)

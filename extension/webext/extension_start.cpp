@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "cards/card_functions.h"
 #include "document_origin.h"
 #include "extension/init_data.h"
 #include "extension/origin_allowlist.h"
 #include "kxext_binding.h"
+#include "operator_notice.h"
 #include "page_messages.h"
 
 namespace kx {
@@ -39,6 +41,11 @@ void StartExtension(WebKitWebExtension* extension, const GVariant* user_data) {
     if (!init) return;
     UseSharedBlockName(init->block_name);
     Allowlist() = OriginAllowlist(init->allowed_origins);
+    // The ID card reader leaves a person's data in its work files in the
+    // current folder: make that a folder only this user can enter.
+    std::string error;
+    if (!EnterCardWorkFolder(error)) g_printerr("StoreShell: card work folder: %s\n", error.c_str());
+    SetShowMessage(ShowOperatorNotice);
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(OnWindowObjectCleared),
                      nullptr);
   } catch (...) {
