@@ -38,6 +38,20 @@ std::string ShownText(GtkWidget* combo) {
   return result;
 }
 
+// The dialog's metrics: 8 pt text, and lists and buttons as small as the
+// layout's 21 and 25 pixel rows.
+// Scoped to this dialog by its widget name.
+void ApplyCompactStyle(GtkWidget* window) {
+  static const char kCss[] =
+      "#FrmPrintSet * { font-family: Tahoma, sans-serif; font-size: 8pt; }"
+      "#FrmPrintSet combobox button, #FrmPrintSet button { min-height: 0; padding-top: 0; padding-bottom: 0; }";
+  GtkCssProvider* css = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(css, kCss, -1, nullptr);
+  gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(window), GTK_STYLE_PROVIDER(css),
+                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
+}
+
 void ShowError(GtkWidget* parent, const std::string& message) {
   GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(parent), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK,
                                           "%s", message.c_str());
@@ -55,6 +69,9 @@ TFrmPrintSet::TFrmPrintSet(TShellSettings& settings) : settings_(settings) {
   gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
   gtk_window_set_modal(GTK_WINDOW(window), TRUE);
   gtk_window_set_default_size(GTK_WINDOW(window), kClientWidth, kClientHeight);
+
+  gtk_widget_set_name(window, "FrmPrintSet");
+  ApplyCompactStyle(window);
 
   GroupBox1 = gtk_frame_new("选项");
   gtk_widget_set_size_request(GroupBox1, kClientWidth, kClientHeight);
