@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "command_line.h"
+#include "dialogs.h"
 #include "create_cef_app.h"
 #include "screenshot.h"
 #include "shell/main_window/frm_kxb.h"
@@ -56,6 +57,7 @@ void ScheduleCommands(const CommandLine& line) {
 // Steps 4: the main window and the message loop, in the browser process.
 int RunBrowserProcess(const CommandLine& line) {
   g_set_application_name(kTitle);
+  RegisterDialogs();
   auto form = std::make_unique<TFrmKXB>(*GlobalCEFApp);
   FrmKXB = form.get();
   if (!form->FormCreate()) {
