@@ -61,6 +61,13 @@ void ShowErrorBox(GtkWindow* owner, const std::string& text) {
   RunAndDestroy(box);
 }
 
+void ShowMessage(GtkWindow* owner, const std::string& text) {
+  GtkWidget* box =
+      gtk_message_dialog_new(owner, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK, "%s", text.c_str());
+  gtk_window_set_title(GTK_WINDOW(box), g_get_application_name() ? g_get_application_name() : "");
+  RunAndDestroy(box);
+}
+
 std::optional<std::string> AskSavePath(GtkWindow* owner, const std::string& suggested_name) {
   GtkWidget* dialog = gtk_file_chooser_dialog_new(nullptr, owner, GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel",
                                                   GTK_RESPONSE_CANCEL, "_Save", GTK_RESPONSE_ACCEPT, nullptr);

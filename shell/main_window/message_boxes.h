@@ -13,6 +13,8 @@ bool AskOkCancel(GtkWindow* owner, const std::string& caption, const std::string
 std::optional<std::string> InputQuery(GtkWindow* owner, const std::string& caption, const std::string& prompt,
                                       const std::string& value);
 void ShowErrorBox(GtkWindow* owner, const std::string& text);
+// Simple message box: the text and an OK button, titled with the program.
+void ShowMessage(GtkWindow* owner, const std::string& text);
 // Save dialog with a suggested file name; the chosen path on OK.
 std::optional<std::string> AskSavePath(GtkWindow* owner, const std::string& suggested_name);
 
