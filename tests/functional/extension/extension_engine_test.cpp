@@ -1,16 +1,25 @@
 // KXExt in the real engine: the module loaded into WebKit's web process,
 // pages from files and from a page server on 127.0.0.1 that is also the
-// view's proxy, so any host name can be shown.
+// view's proxy, so any host name can be shown. The device functions print
+// into a queue of the private cupsd (ctest fixture kx_cupsd) and read the
+// stand-in card readers.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness_client.h"
+#include "tests/functional/cups/private_cups.h"
+#include "tests/unit/printing/printing_test_support.h"
 
 namespace kx {
 namespace {
@@ -354,6 +363,229 @@ TEST_F(FileHome, RequestsFromAFileHomePageAreAccepted) {
   b().Eval("KXExt.FPinit('10', 'fileCallback')");
   const std::vector<std::string> expected = {"message MsgFPinit [\"fileCallback\",\"10\"] handled", "post 8800 0"};
   EXPECT_EQ(b().Messages(1), expected);
+}
+
+// --- Device functions from a page ------------------------------------------------
+//
+// The harness publishes PrintSet of its Config.ini in the shared block, as
+// the shell does; the queue it names is a raw queue of the private cupsd
+// whose device is a capture listener. The card readers are the stand-ins
+// acting out a simulator file, and the program folder's kxnotice is a
+// script that writes how it was started into the stand-ins' call trace.
+
+// Sets environment variables for the programs started while it lives.
+class ScopedEnvironment {
+ public:
+  explicit ScopedEnvironment(const std::vector<std::pair<std::string, std::string>>& values) {
+    for (const auto& [name, value] : values) {
+      const char* old = std::getenv(name.c_str());
+      saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+      setenv(name.c_str(), value.c_str(), 1);
+    }
+  }
+  ~ScopedEnvironment() {
+    for (const auto& [name, old] : saved_) {
+      if (old) setenv(name.c_str(), old->c_str(), 1);
+      else unsetenv(name.c_str());
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// The text a call answered; the harness shows it as a JSON string, in which
+// the answers here only ever have quotation marks and backslashes escaped.
+std::string PageText(const std::string& line) {
+  const std::string prefix = "json \"";
+  if (line.rfind(prefix, 0) != 0) return "(not a text: " + line + ")";
+  std::string out;
+  for (std::size_t i = prefix.size(); i < line.size(); ++i) {
+    if (line[i] == '"') return i + 1 == line.size() ? out : "(bad line: " + line + ")";
+    if (line[i] == '\\') {
+      if (++i == line.size() || (line[i] != '"' && line[i] != '\\')) return "(bad line: " + line + ")";
+    }
+    out += line[i];
+  }
+  return "(bad line: " + line + ")";
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> ReadLines(const fs::path& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path, std::ios::binary);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+const std::string kPrinterType = "北洋";
+const std::string kCaption = "提示";
+const std::string kPortError = R"({"Status":false,"errMsg":"端口打开失败，请检测相应的端口或者重新连接读卡器！"})";
+const std::string kCard = R"("card":{"Name":"张三","Sex":"1","Nation":"01","born":"19800101",)"
+                          R"("address":"北京市东城区景山前街4号","IDcardno":"11010119800101001X",)"
+                          R"("grantdept":"北京市公安局东城分局","UserLifeBegin":"20150101",)"
+                          R"("UserLifeEnd":"20350101","reserved":""})";
+const std::string kCardAnswer = R"({"Status":true,"Name":"张三","Sex":"1","Nation":"01","born":"19800101",)"
+                                R"("address":"北京市东城区景山前街4号","IDcardno":"11010119800101001X",)"
+                                R"("grantdept":"北京市公安局东城分局","UserLifeBegin":"20150101",)"
+                                R"("UserLifeEnd":"20350101","reserved":""})";
+
+class PageDevices : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string error;
+    if (!test::PrivateCups::Use(error)) {  // CUPS_SERVER now reaches the harness and its web processes
+      setup_error_ = error;
+      return;
+    }
+    listener_ = new test::CaptureListener;
+    queue_ = new test::RawQueue(listener_->port(), "PageDevices");
+    if (!queue_->ok()) {
+      setup_error_ = queue_->error();
+      return;
+    }
+    char tmpl[] = "/tmp/kx-devices-XXXXXX";
+    folder_ = new fs::path(mkdtemp(tmpl));
+    fs::create_directory(Runtime());
+    fs::permissions(Runtime(), fs::perms::owner_all, fs::perm_options::replace);
+    const ScopedEnvironment environment(
+        {{"KX_CARD_SIMULATOR", Simulator().string()}, {"XDG_RUNTIME_DIR", Runtime().string()}});
+    browser_ = new Browser("[SysSet]\nPageIndex=" + kHome + "\n[PrintSet]\nPrtName=" + queue_->name() +
+                           "\nPrtTypeName=" + kPrinterType + "\nPrtPager=76\n");
+    const fs::path notice = fs::path(browser_->dir()) / "kxnotice";
+    // Waits a little, as a box the operator closes would: the call must wait
+    // with it, so the line comes before the port is closed.
+    std::ofstream(notice) << "#!/bin/sh\nsleep 0.3\n{ printf 'kxnotice'; for a in \"$@\"; do printf ' [%s]' \"$a\"; "
+                             "done; printf '\\n'; } >> '"
+                          << Trace().string() << "'\n";
+    fs::permissions(notice, fs::perms::owner_all);
+  }
+  static void TearDownTestSuite() {
+    delete browser_;
+    delete queue_;
+    delete listener_;
+    if (folder_) fs::remove_all(*folder_);
+    delete folder_;
+    browser_ = nullptr;
+    queue_ = nullptr;
+    listener_ = nullptr;
+    folder_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_EQ(setup_error_, "");
+    ASSERT_TRUE(browser_->ready());
+    browser_->Fresh(kHome);
+    fs::remove(Trace());
+  }
+
+  static fs::path Runtime() { return *folder_ / "runtime"; }
+  static fs::path Simulator() { return *folder_ / "counter.json"; }
+  static fs::path Trace() { return *folder_ / "calls.txt"; }
+  static fs::path WorkFolder() { return Runtime() / "storeshell-cards"; }
+  // Writes the simulator file: members of its object, the trace added.
+  static void Simulate(const std::string& members) {
+    std::ofstream(Simulator()) << "{\"trace\":\"" << Trace().string() << "\"" << (members.empty() ? "" : ",")
+                               << members << "}";
+  }
+  Browser& b() { return *browser_; }
+  std::string Answer(const std::string& call) { return PageText(b().Eval(call)); }
+
+  static inline std::string setup_error_;
+  static inline test::CaptureListener* listener_ = nullptr;
+  static inline test::RawQueue* queue_ = nullptr;
+  static inline fs::path* folder_ = nullptr;
+  static inline Browser* browser_ = nullptr;
+};
+
+TEST_F(PageDevices, PosPrintSendsTheReceiptToTheConfiguredQueue) {
+  // Printer type 北洋: double height and width is GS ! 0x11; text in GBK.
+  EXPECT_EQ(Answer(R"(KXExt.PosPrint('{"prtLines":[{"Data":"合计 abc"},{"Data":"TOTAL","OptionX2":"倍高宽"}]}'))"),
+            R"({"Status":true})");
+  const auto documents = listener_->WaitFor(1);
+  ASSERT_EQ(documents.size(), 1u);
+  EXPECT_EQ(test::ToHex(documents[0]),
+            "1C 26 BA CF BC C6 20 61 62 63 0A 1D 21 11 54 4F 54 41 4C 0A 1D 21 00 0A 0A 0A 1D 56 31");
+  // A malformed job is answered as such and prints nothing.
+  EXPECT_EQ(Answer("KXExt.PosPrint('{\"prtLines\":\"x\"}')"),
+            R"({"Status":false,"errMsg":"传入打印字符串有误"})");
+  EXPECT_EQ(queue_->PendingJobs(), 0);
+  EXPECT_EQ(listener_->Connections(), 1u);
+}
+
+TEST_F(PageDevices, GetPrintSetAnswersThePublishedPrinter) {
+  EXPECT_EQ(Answer("KXExt.GetPrintSet()"),
+            R"({"PrtName":")" + queue_->name() + R"(","PrtTypeName":"北洋","PrtPaper":"76","tmpRowByte":"40"})");
+}
+
+TEST_F(PageDevices, GetIDCardReadsTheCardInThePrivateWorkFolder) {
+  Simulate(R"("idCardReader":{"ports":[1001],)" + kCard + "}");
+  EXPECT_EQ(Answer("KXExt.GetIDCard()"), kCardAnswer);
+  const std::vector<std::string> calls = {
+      "SDT_OpenPort 1001 -> 144",
+      "SDT_StartFindIDCard 1001 -> 159",
+      "SDT_SelectIDCard 1001 -> 144",
+      "SDT_ReadBaseMsgToFile 1001 wz.txt zp.wlt -> 144",
+      "GetBmp zp.wlt 2 -> 1",
+      "SDT_ClosePort 1001 -> 144",
+  };
+  EXPECT_EQ(ReadLines(Trace()), calls);  // kxnotice was not started
+  // The work files lie in the folder the module entered, open to this user only.
+  struct stat st {};
+  ASSERT_EQ(stat(WorkFolder().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  EXPECT_EQ(fs::file_size(WorkFolder() / "wz.txt"), 290u);
+  // 张 is U+5F20, 三 U+4E09: the record starts with them in UTF-16LE.
+  EXPECT_EQ(test::ToHex(ReadFile(WorkFolder() / "wz.txt").substr(0, 4)), "20 5F 09 4E");
+  EXPECT_TRUE(fs::exists(WorkFolder() / "zp.wlt"));
+  EXPECT_TRUE(fs::exists(WorkFolder() / "zp.bmp"));
+  EXPECT_FALSE(fs::exists("wz.txt"));
+}
+
+TEST_F(PageDevices, CardReadersAnswerWhatTheCounterHolds) {
+  struct Case {
+    std::string name, members, call, answer;
+  };
+  const std::vector<Case> cases = {
+      {"no reader", "", "KXExt.GetIDCard()", kPortError},
+      {"no reader", "", "KXExt.GetICCard()", R"({"Status":true,"CardNum":""})"},
+      {"no card", R"("idCardReader":{"ports":[1001]})", "KXExt.GetIDCard()",
+       R"({"Status":false,"errMsg":"未放卡或者卡未放好，请重新放卡！"})"},
+      {"quote, backslash and Chinese in GBK", R"("icCardReader":{"codePage":936,"textHex":"bfa8225c3132"})",
+       "KXExt.GetICCard()", R"({"Status":true,"CardNum":"卡\"\\12"})"},
+      {"text given in UTF-8", R"("icCardReader":{"codePage":65001,"text":"号\"8\\"})", "KXExt.GetICCard()",
+       R"({"Status":true,"CardNum":"号\"8\\"})"},
+      {"unreadable address from the library", R"("icCardReader":{"answer":"strayAddress"})", "KXExt.GetICCard()",
+       R"({"Status":false,"CardNum":""})"},
+  };
+  for (const auto& c : cases) {
+    Simulate(c.members);
+    EXPECT_EQ(Answer(c.call), c.answer) << c.name;
+  }
+  // Without the simulator file no reader is attached; the web process lives on.
+  fs::remove(Simulator());
+  EXPECT_EQ(Answer("KXExt.GetIDCard()"), kPortError);
+  EXPECT_EQ(Answer("KXExt.GetICCard()"), R"({"Status":true,"CardNum":""})");
+}
+
+TEST_F(PageDevices, DecoderProblemIsShownThroughKxnoticeAndTheReadStillSucceeds) {
+  Simulate(R"("idCardReader":{"ports":[1001],"decoderAnswer":-1,)" + kCard + "}");
+  EXPECT_EQ(Answer("KXExt.GetIDCard()"), kCardAnswer);
+  const std::vector<std::string> calls = {
+      "SDT_OpenPort 1001 -> 144",
+      "SDT_StartFindIDCard 1001 -> 159",
+      "SDT_SelectIDCard 1001 -> 144",
+      "SDT_ReadBaseMsgToFile 1001 wz.txt zp.wlt -> 144",
+      "GetBmp zp.wlt 2 -> -1",
+      "kxnotice [" + kCaption + "] [相片解码错误！]",
+      "SDT_ClosePort 1001 -> 144",
+  };
+  EXPECT_EQ(ReadLines(Trace()), calls);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 //
 //   webext_harness --program-dir DIR --webext-dir DIR --pages DIR --block NAME
 //
-// Program folder DIR holds Config.ini (SysSet/PageIndex, SysSet/AllowedOrigins).
+// Program folder DIR holds Config.ini (SysSet/PageIndex, SysSet/AllowedOrigins,
+// PrintSet/PrtName, PrtTypeName, PrtPager), published in the shared block NAME
+// with DIR as the program folder (where the module looks for kxnotice).
 // Prints "ready <port>", then answers one command a line on standard input:
 //   load URL          -> "loaded" | "failed <reason>"
 //   eval JS           -> "json <value>" | "undefined" | "error <message>"
@@ -293,8 +295,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   kx::TShellSettings settings;
+  const std::string ini = kx::ConfigPath();
   settings.AppPath.Assign(dir);
-  settings.PageIndex.Assign(kx::ReadIniString(kx::ConfigPath(), "SysSet", "PageIndex", kx::kDefaultPageIndex));
+  settings.PrtName.Assign(kx::ReadIniString(ini, "PrintSet", "PrtName", ""));
+  settings.PrtTypeName.Assign(kx::ReadIniString(ini, "PrintSet", "PrtTypeName", ""));
+  settings.PrtPager.Assign(kx::ReadIniString(ini, "PrintSet", "PrtPager", ""));
+  settings.PageIndex.Assign(kx::ReadIniString(ini, "SysSet", "PageIndex", kx::kDefaultPageIndex));
   kx::PublishSettings(settings);
   const kx::ExtensionInitData init = kx::MakeExtensionInitData(settings);
   harness.receiver.SetAllowedOrigins(init.allowed_origins);
