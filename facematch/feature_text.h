@@ -1,0 +1,45 @@
+#pragma once
+// Feature texts (128 numbers in a comma list) and their Euclidean distance.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fm {
+
+constexpr size_t kFeatureCount = 128;
+using Features = std::array<double, kFeatureCount>;
+
+// Splits a comma list: blanks and control characters (codes 1 to 32) around
+// items are skipped and separate items as commas do, a double-quoted item may
+// hold commas and blanks ("" stands for one quote), two commas enclose an
+// empty item, and a comma ending the text adds an empty item. Calls
+// on_item for each item until it returns false; gives the number of items
+// seen.
+size_t SplitItems(std::string_view text, const std::function<bool(std::string_view)>& on_item);
+
+// Reads a decimal number: optional sign, digits with `separator` as the
+// decimal separator, optional exponent. Anything else, the empty item and
+// numbers beyond the double range included, reads as 0.0.
+double ReadNumber(std::string_view item, std::string_view separator);
+
+// The 128 numbers of a feature text, or nothing when it does not hold
+// exactly 128 items. A null text holds no items.
+std::optional<Features> ReadFeatures(const char* text, std::string_view separator);
+
+// Euclidean distance: the running sum of squares rounded to double after
+// each step, its square root held as a double.
+double FeatureDistance(const Features& a, const Features& b);
+
+// `distance` as "0.000" with `separator`: halves away from zero. Nothing when
+// the distance is not a finite number.
+std::optional<std::string> FormatDistance(double distance, std::string_view separator);
+
+// The whole comparison, with the FaceRecognize result codes.
+int32_t CompareFeatureTexts(const char* first, const char* second, char* distance_out,
+                            std::string_view separator);
+
+}  // namespace fm
