@@ -75,10 +75,11 @@ void ReleaseFaceLibraries() {
   aligner = nullptr;
 }
 
-int64_t FaceBoxArea(const FaceNode& face) {
-  const int64_t area = (static_cast<int64_t>(face.X2) - face.X1) *
-                       (static_cast<int64_t>(face.Y2) - face.Y1);
-  return area < 0 ? -area : area;
+uint64_t FaceBoxArea(const FaceNode& face) {
+  const int64_t width = static_cast<int64_t>(face.X2) - face.X1;
+  const int64_t height = static_cast<int64_t>(face.Y2) - face.Y1;
+  return static_cast<uint64_t>(width < 0 ? -width : width) *
+         static_cast<uint64_t>(height < 0 ? -height : height);
 }
 
 int32_t FindFaceArea(ByteSource& source, FaceArea& area) {
@@ -87,12 +88,12 @@ int32_t FindFaceArea(ByteSource& source, FaceArea& area) {
   GreyImage image{};
   if (int32_t code = ReadGreyPicture(source, grey, image); code != 0) return code;
 
-  int64_t largest = 0;
+  uint64_t largest = 0;
   {
     FaceList faces{detect(detector, &image)};
     if (!faces.first) return FM_NO_FACE;
     for (const FaceNode* face = faces.first; face; face = face->Next) {
-      const int64_t size = FaceBoxArea(*face);
+      const uint64_t size = FaceBoxArea(*face);
       if (size > largest) {
         largest = size;
         area.X1 = face->X1;
@@ -104,7 +105,7 @@ int32_t FindFaceArea(ByteSource& source, FaceArea& area) {
       }
     }
   }  // the list is freed here, before the aligner runs
-  if (largest <= 0) return FM_ONLY_EMPTY_FACES;
+  if (largest == 0) return FM_ONLY_EMPTY_FACES;
 
   FaceNode chosen{area.X1, area.Y1, area.X2, area.Y2, area.Extra1, area.Extra2, nullptr};
   int32_t* marks = align(aligner, &image, &chosen);

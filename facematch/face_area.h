@@ -13,7 +13,7 @@ void BindFaceLibraries(const char* folder);
 void ReleaseFaceLibraries();
 
 // Area of a face box, |(X2 - X1) * (Y2 - Y1)|, without overflow.
-int64_t FaceBoxArea(const FaceNode& face);
+uint64_t FaceBoxArea(const FaceNode& face);
 
 int32_t FindFaceArea(ByteSource& source, FaceArea& area);
 
