@@ -4,6 +4,7 @@
 #include <objidl.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "system_calls.h"
 
@@ -11,25 +12,39 @@ namespace fm::platform {
 
 namespace {
 
+// Some stream implementations hand out bytes past their end once positioned
+// beyond it, so reads are kept within the size the stream reports.
 class ComStream final : public ByteSource {
  public:
-  explicit ComStream(IStream* stream) : stream_(stream) {}
+  explicit ComStream(IStream* stream) : stream_(stream) {
+    STATSTG stat{};
+    if (SUCCEEDED(stream_->Stat(&stat, STATFLAG_NONAME)))
+      size_ = static_cast<int64_t>(std::min<ULONGLONG>(stat.cbSize.QuadPart, INT64_MAX));
+  }
   bool Seek(int64_t offset) override {
     LARGE_INTEGER move;
     move.QuadPart = offset;
     ULARGE_INTEGER now{};
-    return offset >= 0 && SUCCEEDED(stream_->Seek(move, STREAM_SEEK_SET, &now)) &&
-           now.QuadPart == static_cast<ULONGLONG>(offset);
+    if (offset < 0 || FAILED(stream_->Seek(move, STREAM_SEEK_SET, &now)) ||
+        now.QuadPart != static_cast<ULONGLONG>(offset))
+      return false;
+    position_ = offset;
+    return true;
   }
   int64_t Read(void* buffer, int64_t count) override {
+    if (size_ >= 0) count = std::min(count, std::max<int64_t>(size_ - position_, 0));
+    if (count <= 0) return 0;
     ULONG got = 0;
     const ULONG want = static_cast<ULONG>(std::min<int64_t>(count, 1 << 30));
-    if (FAILED(stream_->Read(buffer, want, &got))) return -1;
+    if (FAILED(stream_->Read(buffer, want, &got)) || got > want) return -1;
+    position_ += got;
     return got;
   }
 
  private:
   IStream* stream_;
+  int64_t size_ = -1;  // unknown
+  int64_t position_ = 0;
 };
 
 // Rows by index from the top, whatever the DIB's row order.

@@ -6,17 +6,15 @@
 
 #include "../test_host.h"
 
+/* A stream over global memory, as hosts commonly make one. */
 FMStreamRef test_stream(const uint8_t *bytes, size_t size) {
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size ? size : 1);
-    if (!memory) return NULL;
-    void *at = GlobalLock(memory);
-    if (size) memcpy(at, bytes, size);
-    GlobalUnlock(memory);
     IStream *stream = NULL;
-    if (FAILED(CreateStreamOnHGlobal(memory, TRUE, &stream))) return NULL;
-    ULARGE_INTEGER length;
-    length.QuadPart = size;
-    IStream_SetSize(stream, length);  /* the HGLOBAL may be larger than asked */
+    if (FAILED(CreateStreamOnHGlobal(NULL, TRUE, &stream))) return NULL;
+    ULONG written = 0;
+    if (size && FAILED(IStream_Write(stream, bytes, (ULONG)size, &written))) return NULL;
+    LARGE_INTEGER start;
+    start.QuadPart = 0;
+    IStream_Seek(stream, start, STREAM_SEEK_SET, NULL);
     return (FMStreamRef)stream;
 }
 
