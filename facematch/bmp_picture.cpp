@@ -231,9 +231,22 @@ Status BmpPicture::ReadRawRows(std::span<const int32_t> rows,
 Status BmpPicture::ReadRleRows(std::span<const int32_t> rows,
                                const std::function<Status(size_t, Row)>& sink) {
   const size_t w = static_cast<size_t>(width_);
-  std::vector<int32_t> slot(static_cast<size_t>(height_), -1);  // by stored row (0 = bottom)
-  for (size_t i = 0; i < rows.size(); ++i) slot[height_ - 1 - rows[i]] = static_cast<int32_t>(i);
   std::vector<uint8_t> kept(rows.size() * w, 0);
+  // Stored rows only go upwards, so the wanted rows are met from the last.
+  size_t next_wanted = rows.size();
+  int64_t slot_row = -1;
+  uint8_t* slot = nullptr;  // where stored row `slot_row` is kept, if wanted
+  auto slot_of = [&](int64_t stored) {
+    if (stored != slot_row) {
+      slot_row = stored;
+      const int64_t top = height_ - 1 - stored;
+      while (next_wanted > 0 && rows[next_wanted - 1] > top) --next_wanted;
+      slot = next_wanted > 0 && rows[next_wanted - 1] == top
+                 ? kept.data() + (next_wanted - 1) * w
+                 : nullptr;
+    }
+    return slot;
+  };
 
   if (!source_->Seek(data_offset_)) return Status::kStream;
   RleBytes in(*source_, data_offset_,
@@ -243,7 +256,7 @@ Status BmpPicture::ReadRleRows(std::span<const int32_t> rows,
   int64_t x = 0, y = 0;
   auto put = [&](int index) {
     if (x >= width_ || y >= height_ || static_cast<size_t>(index) >= colours) return false;
-    if (slot[y] >= 0) kept[slot[y] * w + x] = static_cast<uint8_t>(index);
+    if (uint8_t* row = slot_of(y)) row[x] = static_cast<uint8_t>(index);
     ++x;
     return true;
   };

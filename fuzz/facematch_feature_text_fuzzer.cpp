@@ -1,0 +1,26 @@
+// Feature texts on arbitrary bytes: the first byte picks the decimal
+// separator, the rest holds the two texts separated by a zero byte.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "facematch/feature_text.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const char* separators[] = {".", ",", "\xd9\xab"};
+  const char* separator = separators[data[0] % 3];
+  const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const size_t split = rest.find('\0');
+  const std::string first = rest.substr(0, split);
+  const std::string second = split == std::string::npos ? first : rest.substr(split + 1);
+  // Up to 309 integer digits, a separator of up to 3 bytes, 3 decimals, zero.
+  char distance[330];
+  const int32_t result =
+      fm::CompareFeatureTexts(first.c_str(), second.c_str(), distance, separator);
+  if (result == 1 || result == 2) {
+    if (std::strlen(distance) < 5) __builtin_trap();
+  }
+  return 0;
+}
