@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "extended_precision.h"
 #include "facematch.h"
@@ -10,11 +11,6 @@
 namespace fm {
 
 namespace {
-
-bool IsBlank(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u >= 1 && u <= 32;
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -39,50 +35,66 @@ __attribute__((noinline)) uint64_t Thousandths(double distance) {
 }  // namespace
 
 size_t SplitItems(std::string_view text, const std::function<bool(std::string_view)>& on_item) {
-  size_t count = 0;
-  size_t i = 0;
-  const size_t n = text.size();
-  auto add = [&](std::string_view item) {
-    ++count;
-    return on_item(item);
-  };
-  while (i < n && IsBlank(text[i])) ++i;
-  std::string quoted;
-  while (i < n) {
-    bool more;
-    if (text[i] == '"') {
-      quoted.clear();
-      ++i;
-      while (i < n) {
-        if (text[i] == '"') {
-          if (i + 1 < n && text[i + 1] == '"') {
-            quoted += '"';
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        quoted += text[i++];
-      }
-      more = add(quoted);
-    } else {
-      const size_t start = i;
-      while (i < n && text[i] != ',' && !IsBlank(text[i])) ++i;
-      more = add(text.substr(start, i - start));
-    }
-    if (!more) return count;
-    while (i < n && IsBlank(text[i])) ++i;
-    if (i < n && text[i] == ',') {
-      if (i + 1 == n && !add(std::string_view())) return count;
-      ++i;
-      while (i < n && IsBlank(text[i])) ++i;
-    }
-  }
-  return count;
+  return ForEachItem(text, on_item);
 }
 
+namespace {
+
+// Numbers of up to 19 significant digits whose value is m x 10^e with
+// m < 2^53 and |e| <= 22 come out exactly rounded from one multiplication or
+// division of two exact doubles; everything else goes to from_chars.
+std::optional<double> ReadShortNumber(std::string_view item, std::string_view separator) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  size_t i = 0;
+  const size_t n = item.size();
+  bool negative = false;
+  if (i < n && (item[i] == '+' || item[i] == '-')) negative = item[i++] == '-';
+  uint64_t mantissa = 0;
+  int significant = 0, scale = 0, digits = 0;
+  auto take = [&](int d, bool fraction) {
+    ++digits;
+    if (mantissa == 0 && d == 0) {
+      if (fraction) --scale;
+      return;
+    }
+    mantissa = mantissa * 10 + static_cast<uint64_t>(d);
+    ++significant;
+    if (fraction) --scale;
+  };
+  while (i < n && IsDigit(item[i])) take(item[i++] - '0', false);
+  const bool at_separator = separator.size() == 1
+                                ? i < n && item[i] == separator[0]
+                                : !separator.empty() && item.substr(i, separator.size()) == separator;
+  if (at_separator) {
+    i += separator.size();
+    while (i < n && IsDigit(item[i])) take(item[i++] - '0', true);
+  }
+  if (digits == 0 || significant > 19) return std::nullopt;
+  int exponent = 0;
+  if (i < n && (item[i] == 'e' || item[i] == 'E')) {
+    ++i;
+    bool exponent_negative = false;
+    if (i < n && (item[i] == '+' || item[i] == '-')) exponent_negative = item[i++] == '-';
+    int exponent_digits = 0;
+    while (i < n && IsDigit(item[i]) && exponent_digits < 6) exponent = exponent * 10 + (item[i++] - '0'), ++exponent_digits;
+    if (exponent_digits == 0 || exponent_digits >= 6) return std::nullopt;
+    if (exponent_negative) exponent = -exponent;
+  }
+  if (i != n) return std::nullopt;
+  if (mantissa == 0) return negative ? -0.0 : 0.0;
+  const int power = scale + exponent;
+  if (mantissa > (uint64_t{1} << 53) || power < -22 || power > 22) return std::nullopt;
+  const double m = static_cast<double>(mantissa);
+  const double value = power < 0 ? m / kPowers[-power] : m * kPowers[power];
+  return negative ? -value : value;
+}
+
+}  // namespace
+
 double ReadNumber(std::string_view item, std::string_view separator) {
+  if (const auto quick = ReadShortNumber(item, separator)) return *quick;
   // Checked here by the grammar, then handed to from_chars with a point.
   char local[64];
   std::string spill;
@@ -124,7 +136,7 @@ std::optional<Features> ReadFeatures(const char* text, std::string_view separato
   Features values{};
   size_t count = 0;
   const size_t items =
-      SplitItems(text ? std::string_view(text) : std::string_view(), [&](std::string_view item) {
+      ForEachItem(text ? std::string_view(text) : std::string_view(), [&](std::string_view item) {
         if (count < kFeatureCount) values[count] = ReadNumber(item, separator);
         return ++count <= kFeatureCount;  // one item too many settles it
       });

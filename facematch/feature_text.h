@@ -19,6 +19,8 @@ using Features = std::array<double, kFeatureCount>;
 // empty item, and a comma ending the text adds an empty item. Calls
 // on_item for each item until it returns false; gives the number of items
 // seen.
+template <typename OnItem>
+size_t ForEachItem(std::string_view text, OnItem&& on_item);
 size_t SplitItems(std::string_view text, const std::function<bool(std::string_view)>& on_item);
 
 // Reads a decimal number: optional sign, digits with `separator` as the
@@ -41,5 +43,58 @@ std::optional<std::string> FormatDistance(double distance, std::string_view sepa
 // The whole comparison, with the FaceRecognize result codes.
 int32_t CompareFeatureTexts(const char* first, const char* second, char* distance_out,
                             std::string_view separator);
+
+namespace detail {
+inline bool IsBlank(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 1 && u <= 32;
+}
+}  // namespace detail
+
+template <typename OnItem>
+size_t ForEachItem(std::string_view text, OnItem&& on_item) {
+  using detail::IsBlank;
+  size_t count = 0;
+  size_t i = 0;
+  const size_t n = text.size();
+  auto add = [&](std::string_view item) {
+    ++count;
+    return on_item(item);
+  };
+  while (i < n && IsBlank(text[i])) ++i;
+  std::string quoted;
+  while (i < n) {
+    bool more;
+    if (text[i] == '"') {
+      quoted.clear();
+      ++i;
+      while (i < n) {
+        if (text[i] == '"') {
+          if (i + 1 < n && text[i + 1] == '"') {
+            quoted += '"';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        quoted += text[i++];
+      }
+      more = add(quoted);
+    } else {
+      const size_t start = i;
+      while (i < n && text[i] != ',' && !IsBlank(text[i])) ++i;
+      more = add(text.substr(start, i - start));
+    }
+    if (!more) return count;
+    while (i < n && IsBlank(text[i])) ++i;
+    if (i < n && text[i] == ',') {
+      if (i + 1 == n && !add(std::string_view())) return count;
+      ++i;
+      while (i < n && IsBlank(text[i])) ++i;
+    }
+  }
+  return count;
+}
 
 }  // namespace fm
