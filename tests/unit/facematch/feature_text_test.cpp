@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -60,6 +62,28 @@ TEST(FeatureText, NumbersWithTheRegionalSeparator) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(ReadNumber(c.item, c.separator), c.value) << c.item << " with " << c.separator;
+}
+
+// The quick reading of short numbers must round exactly as the standard
+// library's reading does.
+TEST(FeatureText, QuickReadingRoundsLikeTheStandardLibrary) {
+  uint64_t state = 12345;
+  auto next = [&] { return state = state * 6364136223846793005u + 1442695040888963407u; };
+  uint64_t limit = 1;
+  for (int i = 0; i < 20000; ++i) {
+    const int digits = int(next() % 19) + 1;  // up to 19 significant digits
+    limit = 1;
+    for (int d = 0; d < digits; ++d) limit *= 10;
+    std::string text = std::to_string(next() % limit);
+    const size_t point = size_t(next() % (text.size() + 1));
+    text.insert(point, ".");
+    if (next() % 2) text = "-" + text;
+    if (next() % 2) text += "e" + std::to_string(int(next() % 50) - 25);
+    EXPECT_EQ(ReadNumber(text, "."), std::strtod(text.c_str(), nullptr)) << text;
+  }
+  for (const char* text : {"9007199254740993", "1e22", "1e23", "123456789012345678", "4.9e-324",
+                           "0.1", "0.3", "2.5e-22", "17976931348623157e292"})
+    EXPECT_EQ(ReadNumber(text, "."), std::strtod(text, nullptr)) << text;
 }
 
 // 128 items: `first` items given, the rest "0", joined by `glue`.
