@@ -43,52 +43,85 @@ namespace {
 // Numbers of up to 19 significant digits whose value is m x 10^e with
 // m < 2^53 and |e| <= 22 come out exactly rounded from one multiplication or
 // division of two exact doubles; everything else goes to from_chars.
-std::optional<double> ReadShortNumber(std::string_view item, std::string_view separator) {
+// Eight decimal digits at p, read at once (little-endian bytes), when all
+// eight are digits.
+bool ReadEightDigits(const char* p, uint64_t& value) {
+  uint64_t x;
+  std::memcpy(&x, p, 8);
+  if ((((x + 0x4646464646464646u) | (x - 0x3030303030303030u)) & 0x8080808080808080u) != 0)
+    return false;
+  x -= 0x3030303030303030u;
+  x = (x * 10) + (x >> 8);  // pairs
+  x = (((x & 0x000000FF000000FFu) * 0x000F424000000064u) +
+       (((x >> 16) & 0x000000FF000000FFu) * 0x0000271000000001u)) >> 32;
+  value = x;
+  return true;
+}
+
+// Digits from p on into `mantissa`; where they end.
+const char* GatherDigits(const char* p, const char* const end, uint64_t& mantissa) {
+  uint64_t eight;
+  while (end - p >= 8 && ReadEightDigits(p, eight)) {
+    mantissa = mantissa * 100000000u + eight;
+    p += 8;
+  }
+  while (p < end && IsDigit(*p)) mantissa = mantissa * 10 + uint64_t(*p++ - '0');
+  return p;
+}
+
+// Reads such a number at the start of [p, end); where it stops, or null when
+// the number there is not short.
+const char* ReadShortPrefix(const char* p, const char* const end, std::string_view separator,
+                            double& out) {
   static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  size_t i = 0;
-  const size_t n = item.size();
   bool negative = false;
-  if (i < n && (item[i] == '+' || item[i] == '-')) negative = item[i++] == '-';
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  // Digits are gathered while they are scanned; more than 19 of them (even
+  // leading zeros) go the long way.
   uint64_t mantissa = 0;
-  int significant = 0, scale = 0, digits = 0;
-  auto take = [&](int d, bool fraction) {
-    ++digits;
-    if (mantissa == 0 && d == 0) {
-      if (fraction) --scale;
-      return;
-    }
-    mantissa = mantissa * 10 + static_cast<uint64_t>(d);
-    ++significant;
-    if (fraction) --scale;
-  };
-  while (i < n && IsDigit(item[i])) take(item[i++] - '0', false);
-  const bool at_separator = separator.size() == 1
-                                ? i < n && item[i] == separator[0]
-                                : !separator.empty() && item.substr(i, separator.size()) == separator;
-  if (at_separator) {
-    i += separator.size();
-    while (i < n && IsDigit(item[i])) take(item[i++] - '0', true);
+  const char* const digits_start = p;
+  p = GatherDigits(p, end, mantissa);
+  int digits = int(p - digits_start);
+  int fraction_digits = 0;
+  if (separator.size() == 1 ? p < end && *p == separator[0]
+                            : !separator.empty() &&
+                                  std::string_view(p, size_t(end - p)).starts_with(separator)) {
+    p += separator.size();
+    const char* const fraction = p;
+    p = GatherDigits(p, end, mantissa);
+    fraction_digits = int(p - fraction);
+    digits += fraction_digits;
   }
-  if (digits == 0 || significant > 19) return std::nullopt;
+  if (digits == 0 || digits > 19) return nullptr;
   int exponent = 0;
-  if (i < n && (item[i] == 'e' || item[i] == 'E')) {
-    ++i;
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    ++p;
     bool exponent_negative = false;
-    if (i < n && (item[i] == '+' || item[i] == '-')) exponent_negative = item[i++] == '-';
-    int exponent_digits = 0;
-    while (i < n && IsDigit(item[i]) && exponent_digits < 6) exponent = exponent * 10 + (item[i++] - '0'), ++exponent_digits;
-    if (exponent_digits == 0 || exponent_digits >= 6) return std::nullopt;
+    if (p < end && (*p == '+' || *p == '-')) exponent_negative = *p++ == '-';
+    const char* const exponent_start = p;
+    while (p < end && IsDigit(*p) && p - exponent_start < 5) exponent = exponent * 10 + (*p++ - '0');
+    if (p == exponent_start || (p < end && IsDigit(*p))) return nullptr;
     if (exponent_negative) exponent = -exponent;
   }
-  if (i != n) return std::nullopt;
-  if (mantissa == 0) return negative ? -0.0 : 0.0;
-  const int power = scale + exponent;
-  if (mantissa > (uint64_t{1} << 53) || power < -22 || power > 22) return std::nullopt;
+  if (mantissa == 0) {
+    out = negative ? -0.0 : 0.0;
+    return p;
+  }
+  const int power = exponent - fraction_digits;
+  if (mantissa > (uint64_t{1} << 53) || power < -22 || power > 22) return nullptr;
   const double m = static_cast<double>(mantissa);
   const double value = power < 0 ? m / kPowers[-power] : m * kPowers[power];
-  return negative ? -value : value;
+  out = negative ? -value : value;
+  return p;
+}
+
+std::optional<double> ReadShortNumber(std::string_view item, std::string_view separator) {
+  double value;
+  const char* const end = item.data() + item.size();
+  if (ReadShortPrefix(item.data(), end, separator, value) != end) return std::nullopt;
+  return value;
 }
 
 }  // namespace
@@ -132,15 +165,56 @@ double ReadNumber(std::string_view item, std::string_view separator) {
   return value;
 }
 
-std::optional<Features> ReadFeatures(const char* text, std::string_view separator) {
+namespace {
+
+// The general reading: items as SplitItems gives them.
+std::optional<Features> ReadFeaturesByItems(std::string_view text, std::string_view separator) {
   Features values{};
   size_t count = 0;
-  const size_t items =
-      ForEachItem(text ? std::string_view(text) : std::string_view(), [&](std::string_view item) {
-        if (count < kFeatureCount) values[count] = ReadNumber(item, separator);
-        return ++count <= kFeatureCount;  // one item too many settles it
-      });
+  const size_t items = ForEachItem(text, [&](std::string_view item) {
+    if (count < kFeatureCount) values[count] = ReadNumber(item, separator);
+    return ++count <= kFeatureCount;  // one item too many settles it
+  });
   if (items != kFeatureCount) return std::nullopt;
+  return values;
+}
+
+}  // namespace
+
+// The common text (unquoted numbers) is read in one pass: each number is
+// read where it stands and the item ends where the number does. Anything
+// else takes the general reading, which gives the same values.
+std::optional<Features> ReadFeatures(const char* text, std::string_view separator) {
+  const std::string_view all = text ? std::string_view(text) : std::string_view();
+  const char* p = all.data();
+  const char* const end = p + all.size();
+  Features values{};
+  size_t count = 0;
+  while (p < end && detail::IsBlank(*p)) ++p;
+  while (p < end) {
+    if (*p == '"') return ReadFeaturesByItems(all, separator);
+    double value;
+    const char* stop = ReadShortPrefix(p, end, separator, value);
+    if (!stop || (stop < end && !detail::EndsItem(*stop))) {
+      const char* const start = p;
+      while (p < end && !detail::EndsItem(*p)) ++p;
+      value = ReadNumber(std::string_view(start, size_t(p - start)), separator);
+    } else {
+      p = stop;
+    }
+    if (count == kFeatureCount) return std::nullopt;
+    values[count++] = value;
+    while (p < end && detail::IsBlank(*p)) ++p;
+    if (p < end && *p == ',') {
+      if (p + 1 == end) {  // a comma ending the text adds an empty item
+        if (count == kFeatureCount) return std::nullopt;
+        values[count++] = 0.0;
+      }
+      ++p;
+      while (p < end && detail::IsBlank(*p)) ++p;
+    }
+  }
+  if (count != kFeatureCount) return std::nullopt;
   return values;
 }
 

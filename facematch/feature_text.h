@@ -49,6 +49,12 @@ inline bool IsBlank(char c) {
   const auto u = static_cast<unsigned char>(c);
   return u >= 1 && u <= 32;
 }
+// Codes 0 to 32 and the comma end an unquoted item (a zero byte only
+// inside a text given with its length).
+inline bool EndsItem(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u <= 32 ? u != 0 : u == ',';
+}
 }  // namespace detail
 
 template <typename OnItem>
@@ -83,7 +89,7 @@ size_t ForEachItem(std::string_view text, OnItem&& on_item) {
       more = add(quoted);
     } else {
       const size_t start = i;
-      while (i < n && text[i] != ',' && !IsBlank(text[i])) ++i;
+      while (i < n && !detail::EndsItem(text[i])) ++i;
       more = add(text.substr(start, i - start));
     }
     if (!more) return count;

@@ -15,6 +15,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t split = rest.find('\0');
   const std::string first = rest.substr(0, split);
   const std::string second = split == std::string::npos ? first : rest.substr(split + 1);
+  // The one-pass reading must agree with items read one by one.
+  for (const std::string* text : {&first, &second}) {
+    fm::Features by_items{};
+    size_t count = 0;
+    const size_t items = fm::SplitItems(*text, [&](std::string_view item) {
+      if (count < fm::kFeatureCount) by_items[count] = fm::ReadNumber(item, separator);
+      return ++count <= fm::kFeatureCount;
+    });
+    const auto read = fm::ReadFeatures(text->c_str(), separator);
+    if (read.has_value() != (items == fm::kFeatureCount)) __builtin_trap();
+    if (read && std::memcmp(read->data(), by_items.data(), sizeof by_items) != 0) __builtin_trap();
+  }
   // Up to 309 integer digits, a separator of up to 3 bytes, 3 decimals, zero.
   char distance[330];
   const int32_t result =

@@ -3,6 +3,7 @@
 // against memcpy, FaceRecognize per call. Writes the two BMPs into the
 // folder given as first argument, for the peer benchmark.
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -138,5 +139,17 @@ int main(int argc, char** argv) {
   const int32_t result = FaceRecognize(t1.c_str(), t2.c_str(), out);
   const double recognize = BestSeconds(5, 20000, [&] { sink = FaceRecognize(t1.c_str(), t2.c_str(), out); });
   std::printf("FaceRecognize (result %d, distance %s): %.2f us per call\n", result, out, recognize * 1e6);
+
+  // The yardstick: std::from_chars over the 256 numbers of both texts alone.
+  const double parse = BestSeconds(5, 20000, [&] {
+    double total = 0, v = 0;
+    for (const std::string* t : {&t1, &t2})
+      for (const char *p = t->data(), *end = p + t->size(); p < end;) {
+        p = std::from_chars(p, end, v).ptr + 1;
+        total += v;
+      }
+    sink = int32_t(total);
+  });
+  std::printf("std::from_chars of the same 256 numbers: %.2f us\n", parse * 1e6);
   return 0;
 }
