@@ -120,7 +120,8 @@ const char* ReadShortPrefix(const char* p, const char* const end, std::string_vi
 std::optional<double> ReadShortNumber(std::string_view item, std::string_view separator) {
   double value;
   const char* const end = item.data() + item.size();
-  if (ReadShortPrefix(item.data(), end, separator, value) != end) return std::nullopt;
+  const char* const stop = ReadShortPrefix(item.data(), end, separator, value);
+  if (!stop || stop != end) return std::nullopt;  // (an empty item may have no address)
   return value;
 }
 
@@ -186,6 +187,10 @@ std::optional<Features> ReadFeaturesByItems(std::string_view text, std::string_v
 // else takes the general reading, which gives the same values.
 std::optional<Features> ReadFeatures(const char* text, std::string_view separator) {
   const std::string_view all = text ? std::string_view(text) : std::string_view();
+  // A separator that also ends items (a comma) cannot be told apart while a
+  // number is read; such texts take the general reading.
+  for (char c : separator)
+    if (detail::EndsItem(c)) return ReadFeaturesByItems(all, separator);
   const char* p = all.data();
   const char* const end = p + all.size();
   Features values{};

@@ -1,5 +1,6 @@
 // Feature texts on arbitrary bytes: the first byte picks the decimal
 // separator, the rest holds the two texts separated by a zero byte.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,9 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
   const size_t split = rest.find('\0');
   const std::string first = rest.substr(0, split);
-  const std::string second = split == std::string::npos ? first : rest.substr(split + 1);
+  std::string second = split == std::string::npos ? first : rest.substr(split + 1);
+  second.resize(std::min(second.size(), second.find('\0')));  // as a C text sees it
   // The one-pass reading must agree with items read one by one.
-  for (const std::string* text : {&first, &second}) {
+  for (const std::string* text : {&first, static_cast<const std::string*>(&second)}) {
     fm::Features by_items{};
     size_t count = 0;
     const size_t items = fm::SplitItems(*text, [&](std::string_view item) {

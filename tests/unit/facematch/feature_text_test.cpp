@@ -58,10 +58,11 @@ TEST(FeatureText, NumbersWithTheRegionalSeparator) {
       {"1e", ".", 0},        {"inf", ".", 0},       {"nan", ".", 0},
       {"0x10", ".", 0},      {"1e999", ".", 0},     {"--1", ".", 0},
       {"1.2.3", ".", 0},     {" 1", ".", 0},        {"1,5", ",", 1.5},
-      {"1.5", ",", 0},       {"-0,125e1", ",", -1.25},
+      {"1.5", ",", 0},       {"-0,125e1", ",", -1.25},  {"0", ".", 0},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ReadNumber(c.item, c.separator), c.value) << c.item << " with " << c.separator;
+  EXPECT_EQ(ReadNumber(std::string_view(), "."), 0.0);  // an item with no address
 }
 
 // The quick reading of short numbers must round exactly as the standard
@@ -125,6 +126,8 @@ TEST(FeatureText, DistanceAndResult) {
       {"comma and blank", Text({"1"}, 128, ", "), Text({}, 128, " ,  "), FM_NO_MATCH, "1.000"},
       {"blanks alone", Text({"1"}, 128, " "), Text({}, 128, "\t"), FM_NO_MATCH, "1.000"},
       {"letters and empty items read as 0", Text({"abc", ""}), Text({}), FM_MATCH, "0.000"},
+      {"a trailing comma adds the 128th item, read as 0", Text({"3"}, 127) + ",", Text({}),
+       FM_NO_MATCH, "3.000"},
       {"127 items", Text({}, 127), Text({}), FM_E_FIRST_TEXT, "untouched"},
       {"129 items", Text({}, 129), Text({}), FM_E_FIRST_TEXT, "untouched"},
       {"trailing comma", Text({}) + ",", Text({}), FM_E_FIRST_TEXT, "untouched"},
@@ -141,10 +144,14 @@ TEST(FeatureText, DistanceAndResult) {
 }
 
 TEST(FeatureText, CommaAsDecimalSeparator) {
-  // With "," as separator a number holding it must be quoted.
+  // With "," as separator a number holding it must be quoted; an unquoted
+  // comma still separates items.
   const Outcome o = Compare(Text({"\"0,5\""}, 128, " "), Text({}, 128, " "), ",");
   EXPECT_EQ(o.result, FM_NO_MATCH);
   EXPECT_EQ(o.distance, "0,500");
+  const Outcome listed = Compare(Text({"1", "2"}, 128, ","), Text({}, 128, ", "), ",");
+  EXPECT_EQ(listed.result, FM_NO_MATCH);
+  EXPECT_EQ(listed.distance, "2,236");  // sqrt(1 + 4)
 }
 
 TEST(FeatureText, NullTextsAndBuffer) {
