@@ -92,6 +92,7 @@ TEST_F(PrintSetDialog, SelectsStoredValuesIgnoringCase) {
   std::string upper = second_->name();
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   test::WriteBytes(Ini(), "[PrintSet]\nPrtName=" + upper + "\nPrtTypeName=佳博gp-80xxx\nPrtPager=76\n");
+  fs::create_directories(KX_SCREENSHOT_DIR);
   const std::string out = Run({"dump", "shot", KX_SCREENSHOT_DIR "/print_set_dialog.png", "close"});
   EXPECT_NE(Selected(out, "printers"), "-1") << out;
   EXPECT_EQ(Selected(out, "types"), "3");
