@@ -2,6 +2,9 @@
 // driver runs on one thread, and opening a descriptor costs more than
 // converting a receipt line.
 #include <cerrno>
+#include <cstdint>
+#include <memory>
+#include <string>
 
 #include "../printer_text.h"
 #include "printing_calls.h"
@@ -48,10 +51,34 @@ std::size_t Utf8CharLength(const unsigned char* s, std::size_t left) {
   return n;
 }
 
-}  // namespace
+// What iconv makes of one character, remembered: receipts repeat the same
+// few hundred characters, and one table look-up costs far less than an
+// iconv call. Only the characters of the Basic Multilingual Plane are kept.
+class CharCache {
+ public:
+  // The code page bytes of a character (1 or 2), 0 when not yet known.
+  std::uint32_t Find(std::uint32_t code_point) const { return entries_[code_point]; }
+  void Keep(std::uint32_t code_point, std::string_view bytes) {
+    entries_[code_point] = static_cast<std::uint32_t>(bytes.size()) << 16 |
+                           static_cast<unsigned char>(bytes[0]) << 8 |
+                           (bytes.size() > 1 ? static_cast<unsigned char>(bytes[1]) : 0);
+  }
+  static void Append(std::uint32_t entry, std::string& out) {
+    out += static_cast<char>(entry >> 8 & 0xFF);
+    if ((entry >> 16) > 1) out += static_cast<char>(entry & 0xFF);
+  }
 
-bool AppendCodePageText(std::string_view utf8, std::string& out) {
-  thread_local Converter converter;
+ private:
+  std::uint32_t entries_[0x10000] = {};
+};
+
+std::uint32_t CodePointOf(const unsigned char* s, std::size_t n) {
+  if (n == 2) return (s[0] & 0x1Fu) << 6 | (s[1] & 0x3Fu);
+  return (s[0] & 0x0Fu) << 12 | (s[1] & 0x3Fu) << 6 | (s[2] & 0x3Fu);
+}
+
+// Converts text with iconv, substituting what GBK lacks.
+bool ConvertWithIconv(Converter& converter, std::string_view utf8, std::string& out) {
   const iconv_t cd = converter.get();
   if (!converter.valid()) return false;
 
@@ -79,6 +106,49 @@ bool AppendCodePageText(std::string_view utf8, std::string& out) {
     converter.Reset();
   }
   out.resize(out.size() - dst_left);
+  return true;
+}
+
+}  // namespace
+
+bool AppendCodePageText(std::string_view utf8, std::string& out) {
+  thread_local Converter converter;
+  thread_local std::unique_ptr<CharCache> cache;
+  if (!cache) cache = std::make_unique<CharCache>();
+
+  const std::size_t start = out.size();
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    if (s[i] < 0x80) {
+      out += static_cast<char>(s[i++]);
+      continue;
+    }
+    const std::size_t n = Utf8CharLength(s + i, utf8.size() - i);
+    if (n != 2 && n != 3) {
+      // Stray bytes and characters beyond the BMP: iconv decides, as before.
+      const std::size_t len = n ? n : 1;
+      if (!ConvertWithIconv(converter, utf8.substr(i, len), out)) {
+        out.resize(start);
+        return false;
+      }
+      i += len;
+      continue;
+    }
+    const std::uint32_t code_point = CodePointOf(s + i, n);
+    std::uint32_t entry = cache->Find(code_point);
+    if (entry == 0) {
+      std::string bytes;
+      if (!ConvertWithIconv(converter, utf8.substr(i, n), bytes) || bytes.empty()) {
+        out.resize(start);
+        return false;
+      }
+      cache->Keep(code_point, bytes);
+      entry = cache->Find(code_point);
+    }
+    CharCache::Append(entry, out);
+    i += n;
+  }
   return true;
 }
 
