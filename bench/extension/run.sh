@@ -6,4 +6,4 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$top"
 cmake --preset linux-bench >/dev/null
 cmake --build --preset linux-bench -j2 --target kxext_call_bench
-exec "$top/tests/functional/extension/with_xvfb.sh" "$top/build-bench/bench/kxext_call_bench" "$@"
+exec "$top/tests/functional/with_xvfb.sh" "$top/build-bench/bench/kxext_call_bench" "$@"
