@@ -18,6 +18,7 @@ using namespace kx;
 
 namespace {
 
+std::string g_target;
 bool g_loaded = false;
 int g_ticks = 0;
 
@@ -73,6 +74,7 @@ gboolean Watch(gpointer) {
 int main(int argc, char** argv) {
   if (argc < 2) return 64;
   const std::string url = argv[1];
+  g_target = url;
   const bool close_at_show = argc > 2 && std::string(argv[2]) == "close-at-show";
   auto app = engine::CreateApplication();
   app->Cache = "cef/cache";
@@ -100,7 +102,10 @@ int main(int argc, char** argv) {
   // The harness watches the window the way an operator would.
   g_idle_add([](gpointer) -> gboolean {
     if (!FrmPopupCEF) return G_SOURCE_CONTINUE;
-    FrmPopupCEF->ChromiumWindowPop->Events.OnLoadFinished = [](const std::string&) { g_loaded = true; };
+    // The browser comes up on about:blank first; wait for the address itself.
+    FrmPopupCEF->ChromiumWindowPop->Events.OnLoadFinished = [](const std::string& loaded) {
+      if (loaded == g_target) g_loaded = true;
+    };
     g_timeout_add(100, Watch, nullptr);
     return G_SOURCE_REMOVE;
   }, nullptr);
