@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "tests/functional/shell/local_http_server.h"
+#include "tests/functional/shell/virtual_display.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -122,33 +123,13 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-pid_t StartXvfb(std::string& display) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1366x768x24", "-nolisten", "tcp",
-           static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string number;
-  char c;
-  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  close(fds[0]);
-  display = ":" + number;
-  return number.empty() ? -1 : pid;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   const fs::path built(KX_STORESHELL);
   std::string display;
-  const pid_t xvfb = StartXvfb(display);
+  const pid_t xvfb = kx::test::StartVirtualDisplay("1366x768x24", display);
   if (xvfb < 0) {
     std::fprintf(stderr, "cannot start Xvfb\n");
     return 1;

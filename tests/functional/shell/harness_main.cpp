@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <string>
 
+#include "virtual_display.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -38,34 +40,12 @@ void CopyProgram(const fs::path& to) {
   fs::create_directories(to / "elsewhere");
 }
 
-// Starts Xvfb on a display it chooses itself; answers its pid and number.
-pid_t StartXvfb(int& display) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-           "-noreset", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string number;
-  char c;
-  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  close(fds[0]);
-  if (number.empty()) return -1;
-  display = std::atoi(number.c_str());
-  return pid;
-}
-
 int RunInScratch(int argc, char** argv) {
   const std::string folder = MakeScratchFolder();
   if (folder.empty()) return 1;
   CopyProgram(folder);
-  int display = -1;
-  const pid_t xvfb = StartXvfb(display);
+  std::string display;
+  const pid_t xvfb = kx::test::StartVirtualDisplay("1280x800x24", display);
   if (xvfb < 0) {
     fs::remove_all(folder);
     std::fprintf(stderr, "cannot start Xvfb\n");
@@ -73,7 +53,7 @@ int RunInScratch(int argc, char** argv) {
   }
   const std::string home = folder + "/home";
   setenv(kFolderVar, folder.c_str(), 1);
-  setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
+  setenv("DISPLAY", display.c_str(), 1);
   setenv("HOME", home.c_str(), 1);
   setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
   setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
