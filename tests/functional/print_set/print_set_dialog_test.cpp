@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -60,22 +61,55 @@ class PrintSetDialog : public ::testing::Test {
     return line.substr(line.rfind("selected=") + 9);
   }
 
+  static std::vector<std::string> SpoolerQueues() {
+    const auto lpstat = test::RunProgram({"lpstat", "-e"});
+    EXPECT_EQ(lpstat.exit_code, 0) << lpstat.errors;
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    for (std::size_t end; (end = lpstat.output.find('\n', start)) != std::string::npos; start = end + 1)
+      names.push_back(lpstat.output.substr(start, end - start));
+    return names;
+  }
+
+  // The entries of a "list: [a] [b] selected=n" line.
+  static std::vector<std::string> Listed(const std::string& output, const std::string& list) {
+    std::vector<std::string> entries;
+    const auto at = output.find(list + ":");
+    if (at == std::string::npos) return entries;
+    const std::string line = output.substr(at, output.find('\n', at) - at);
+    for (std::size_t open = line.find('['); open != std::string::npos; open = line.find('[', open + 1)) {
+      const auto close = line.find("] ", open);
+      if (close == std::string::npos) break;
+      entries.push_back(line.substr(open + 1, close - open - 1));
+      open = close;
+    }
+    return entries;
+  }
+
   test::ScratchDir dir_;
   static inline std::unique_ptr<test::CaptureListener> listener_;
   static inline std::unique_ptr<test::RawQueue> first_, second_;
 };
 
+// Other tests add and remove queues on the same cupsd while this one runs, so
+// only the queues present both before and after the dialog must appear, and
+// in the order the spooler gives them.
 TEST_F(PrintSetDialog, ListsTheSpoolersQueuesInItsOrder) {
-  const auto lpstat = test::RunProgram({"lpstat", "-e"});
-  ASSERT_EQ(lpstat.exit_code, 0) << lpstat.errors;
-  std::string expected = "printers:";
-  std::size_t start = 0;
-  for (std::size_t end; (end = lpstat.output.find('\n', start)) != std::string::npos; start = end + 1)
-    expected += " [" + lpstat.output.substr(start, end - start) + "]";
+  const std::vector<std::string> before = SpoolerQueues();
   const std::string out = Run({"dump", "close"});
-  EXPECT_NE(out.find(expected + " selected=-1\n"), std::string::npos) << out;
-  EXPECT_NE(out.find(first_->name()), std::string::npos);
-  EXPECT_NE(out.find(second_->name()), std::string::npos);
+  const std::vector<std::string> after = SpoolerQueues();
+
+  std::vector<std::string> lasting;
+  for (const std::string& name : before)
+    if (std::find(after.begin(), after.end(), name) != after.end()) lasting.push_back(name);
+  std::vector<std::string> listed;
+  for (const std::string& name : Listed(out, "printers"))
+    if (std::find(lasting.begin(), lasting.end(), name) != lasting.end()) listed.push_back(name);
+
+  EXPECT_EQ(listed, lasting) << out;
+  EXPECT_EQ(Selected(out, "printers"), "-1") << out;
+  EXPECT_NE(std::find(lasting.begin(), lasting.end(), first_->name()), lasting.end());
+  EXPECT_NE(std::find(lasting.begin(), lasting.end(), second_->name()), lasting.end());
 }
 
 TEST_F(PrintSetDialog, WithoutAPrintSetSectionNothingIsSelectedAndSavingWritesEmptyValues) {
