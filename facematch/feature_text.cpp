@@ -1,5 +1,6 @@
 #include "feature_text.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -43,27 +44,37 @@ namespace {
 // Numbers of up to 19 significant digits whose value is m x 10^e with
 // m < 2^53 and |e| <= 22 come out exactly rounded from one multiplication or
 // division of two exact doubles; everything else goes to from_chars.
-// Eight decimal digits at p, read at once (little-endian bytes), when all
-// eight are digits.
-bool ReadEightDigits(const char* p, uint64_t& value) {
-  uint64_t x;
-  std::memcpy(&x, p, 8);
-  if ((((x + 0x4646464646464646u) | (x - 0x3030303030303030u)) & 0x8080808080808080u) != 0)
-    return false;
-  x -= 0x3030303030303030u;
-  x = (x * 10) + (x >> 8);  // pairs
-  x = (((x & 0x000000FF000000FFu) * 0x000F424000000064u) +
-       (((x >> 16) & 0x000000FF000000FFu) * 0x0000271000000001u)) >> 32;
-  value = x;
-  return true;
+static_assert(std::endian::native == std::endian::little, "digit bytes are read little-endian");
+constexpr uint64_t kOnes = 0x0101010101010101u;
+
+// Where the first byte that is not a decimal digit sits among the eight
+// little-endian bytes of x (8 when all are digits). Carries and borrows only
+// run towards later bytes, so the lowest flagged byte is exact.
+inline int DigitRun(uint64_t x) {
+  const uint64_t flagged = ((x + 0x46 * kOnes) | (x - 0x30 * kOnes)) & 0x80 * kOnes;
+  return flagged ? std::countr_zero(flagged) >> 3 : 8;
 }
 
-// Digits from p on into `mantissa`; where they end.
-const char* GatherDigits(const char* p, const char* const end, uint64_t& mantissa) {
-  uint64_t eight;
-  while (end - p >= 8 && ReadEightDigits(p, eight)) {
-    mantissa = mantissa * 100000000u + eight;
-    p += 8;
+// The value of the first `count` (1 to 8) digit bytes of x: shifting them to
+// the top leaves zeros in front, then pairs, fours and the eight combine.
+inline uint64_t DigitsValue(uint64_t x, int count) {
+  x = (x - 0x30 * kOnes) << (8 * (8 - count));
+  x = (x * 10) + (x >> 8);
+  return (((x & 0x000000FF000000FFu) * 0x000F424000000064u) +
+          (((x >> 16) & 0x000000FF000000FFu) * 0x0000271000000001u)) >> 32;
+}
+
+// Digits from p on into `mantissa`, eight bytes at a time; where they end.
+inline const char* GatherDigits(const char* p, const char* const end, uint64_t& mantissa) {
+  static constexpr uint64_t kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+  while (end - p >= 8) {
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    const int count = DigitRun(x);
+    if (count == 0) return p;
+    mantissa = mantissa * kScale[count] + DigitsValue(x, count);
+    p += count;
+    if (count < 8) return p;
   }
   while (p < end && IsDigit(*p)) mantissa = mantissa * 10 + uint64_t(*p++ - '0');
   return p;
