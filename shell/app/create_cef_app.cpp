@@ -16,7 +16,8 @@ void CreateCEFApp() {
     // module it finds there.
     setup.extension_folder = AppDir() + "webext";
     static const TShellSettings kNoSettings{};
-    setup.init_data = SerializeInitData(MakeExtensionInitData(FrmKXB ? FrmKXB->Settings() : kNoSettings));
+    setup.init_data =
+        SerializeInitData(FrmKXB ? FrmKXB->RenderProcessData() : MakeExtensionInitData(kNoSettings));
     return setup;
   };
 }

@@ -143,7 +143,11 @@ bool TFrmKXB::FormCreate() {
   FCanClose = false;
   FClosing = false;
   closeFlag = false;
-  return StartSettings(FSettings) == StartOutcome::Started;
+  if (StartSettings(FSettings) != StartOutcome::Started) return false;
+  // The pages that get KXExt are the pages whose requests are taken.
+  render_process_data_ = MakeExtensionInitData(FSettings);
+  requests_.SetAllowedOrigins(render_process_data_.allowed_origins);
+  return true;
 }
 
 void TFrmKXB::FormShow() {

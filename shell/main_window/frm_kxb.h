@@ -11,6 +11,7 @@
 #include <string>
 
 #include "extension/forwarded_requests.h"
+#include "extension/init_data.h"
 #include "shell/engine/browser_engine.h"
 #include "home_page.h"
 #include "shell/settings/shell_settings.h"
@@ -59,6 +60,10 @@ class TFrmKXB {
   GtkWindow* Window() const { return GTK_WINDOW(window_); }
   engine::BrowserWindow& ChromiumWindow1() { return *browser_; }
   TShellSettings& Settings() { return FSettings; }
+  // What every render process gets at start-up, fixed when the window is
+  // created so that a page process started later (after a crash, say) gets
+  // the same allowlist as the browser side's receiver.
+  const ExtensionInitData& RenderProcessData() const { return render_process_data_; }
   ForwardedRequests& Requests() { return requests_; }
 
  private:
@@ -102,6 +107,7 @@ class TFrmKXB {
   engine::Application& app_;
   TShellSettings FSettings{};
   ForwardedRequests requests_;
+  ExtensionInitData render_process_data_;
   std::unique_ptr<engine::BrowserWindow> browser_;
 
   GtkWidget* window_ = nullptr;

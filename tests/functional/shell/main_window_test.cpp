@@ -286,6 +286,23 @@ TEST(MainWindow, RequestCodesOutsideTheTableAndFingerprintCodesChangeNothing) {
   });
 }
 
+TEST(MainWindow, RequestsFromTheHomePageAreStoredAndTheCaptureResultFollowsTheLastCallbackName) {
+  LocalHttpServer server;
+  server.Route("/home", HtmlReply(Page("<script>KXExt.FPinit('10', 'onFinger');</script>")));
+  server.Route("/capture", HtmlReply(Page("<script>KXExt.OpenCapture('2', '');</script>")));
+  UseHomePage(server.Url("/home"));
+  RunShellWith([&] {
+    ASSERT_TRUE(PumpUntil([] { return FrmKXB->Requests().Fpver() == "10"; }, 20s));
+    EXPECT_EQ(FrmKXB->Requests().CallBackFunName(), "onFinger");
+    EXPECT_EQ(FrmKXB->Requests().HandleCaptureRequest(), R"({"Status":true})");
+
+    FrmKXB->ChromiumWindow1().LoadURL(server.Url("/capture"));
+    ASSERT_TRUE(PumpUntil([] { return FrmKXB->Requests().CallBackFunName().empty(); }, 20s));
+    EXPECT_EQ(FrmKXB->Requests().HandleCaptureRequest(), R"({"Status":false})");
+    EXPECT_EQ(FrmKXB->Requests().Fpver(), "10");
+  });
+}
+
 TEST(MainWindow, HomePageCommandWritesConfigInFullAndChangesNothingElseUntilRestart) {
   LocalHttpServer server;
   server.Route("/home", HtmlReply(Page("home")));
