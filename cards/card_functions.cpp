@@ -1,5 +1,7 @@
 #include "card_functions.h"
 
+#include <atomic>
+
 #include "card_json.h"
 #include "ic_card_text.h"
 #include "read_id_card.h"
@@ -11,6 +13,8 @@ namespace {
 
 const char* const kIdCardConnectionError = R"({"Status":false,"errMsg":"身份证读卡器连接错误"})";
 const char* const kIcCardFailure = R"({"Status":false,"CardNum":""})";
+
+std::atomic<bool> id_card_reads_allowed{true};
 
 std::string IdCardAnswer(const IdCardTextRecord& record) {
   std::string json = R"({"Status":true)";
@@ -27,7 +31,10 @@ std::string IdCardAnswer(const IdCardTextRecord& record) {
 
 }  // namespace
 
+void AllowIdCardReads(bool allowed) { id_card_reads_allowed = allowed; }
+
 std::string GetIDCard() noexcept {
+  if (!id_card_reads_allowed) return kIdCardConnectionError;
   try {
     IdCardTextRecord record;
     std::string error_text;

@@ -34,6 +34,11 @@ void SetShowMessage(ShowMessageFunction show);
 // folder cannot be made private or entered; the current folder is then
 // unchanged.
 bool EnterCardWorkFolder(std::string& error_text);
+// Whether GetIDCard may use the reader. Turned off when the work folder could
+// not be entered: the work files would then land in whatever folder the
+// process started in, perhaps one other users can read. While off, GetIDCard
+// answers the reader connection error without touching the reader.
+void AllowIdCardReads(bool allowed);
 // The folder EnterCardWorkFolder enters ("" when there is none).
 std::string CardWorkFolderPath();
 

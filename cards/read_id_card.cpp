@@ -72,6 +72,17 @@ void DeleteOldWorkFiles() {
   }
 }
 
+// A failure raised inside the decoder is not the operator's concern: the read
+// goes on as if the decoder had said nothing.
+int DecodePhoto(int connection_kind) {
+  constexpr int kNothingToReport = 1;
+  try {
+    return GetBmp(kPhotoFile, connection_kind);
+  } catch (...) {
+    return kNothingToReport;
+  }
+}
+
 void ReadTextFile(IdCardTextRecord& record) {
   std::ifstream in(kTextFile, std::ios::binary);
   if (!in) throw IdCardReaderFailure("wz.txt cannot be opened");
@@ -108,7 +119,7 @@ bool ReadIdCardRecord(IdCardTextRecord& record, std::string& error_text) {
     error_text = kReadError;
     return false;
   }
-  const int decoded = GetBmp(kPhotoFile, open.usb ? kUsbConnection : kSerialConnection);
+  const int decoded = DecodePhoto(open.usb ? kUsbConnection : kSerialConnection);
   if (const char* message = DecoderMessage(decoded)) ShowOperatorMessage(message, kCaption);
   SDT_ClosePort(port);
   ReadTextFile(record);

@@ -70,6 +70,7 @@ void ReadIdCardReader(const Json& json, IdCardReaderSimulation& id) {
   id.write_text_file = BoolOr(json, "writeTextFile", true);
   id.text_file_bytes = IntOr(json, "textFileBytes", static_cast<int>(kIdCardRecordBytes));
   id.decoder_answer = IntOr(json, "decoderAnswer", 1);
+  id.decoder_raises = BoolOr(json, "decoderRaises", false);
 }
 
 void ReadIcCardReader(const Json& json, IcCardReaderSimulation& ic) {

@@ -22,6 +22,7 @@ struct IdCardReaderSimulation {
   bool write_text_file = true;
   int text_file_bytes = 290;
   int decoder_answer = 1;
+  bool decoder_raises = false;  // the decoder fails with a C++ exception
 };
 
 enum class IcAnswer { kText, kZeroReference, kStrayAddress, kStrayReference };

@@ -2,6 +2,7 @@
 // says and, on success, leaves a small grey bitmap "zp.bmp".
 #include <cstdint>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "cards/vendor/wltrs.h"
@@ -50,6 +51,10 @@ using namespace kx::standin;
 
 extern "C" int KX_VENDOR_CALL GetBmp(char* photo_file, int connection_kind) {
   const Simulation simulation = LoadSimulation();
+  if (simulation.id.decoder_raises) {
+    TraceCall(simulation, std::string("GetBmp ") + photo_file + " " + std::to_string(connection_kind) + " raises");
+    throw std::runtime_error("simulated decoder failure");
+  }
   int answer = simulation.id.decoder_answer;
   if (answer == kDecoded && !std::ifstream(photo_file, std::ios::binary)) answer = kCannotOpen;
   if (answer == kDecoded) {

@@ -44,7 +44,10 @@ void StartExtension(WebKitWebExtension* extension, const GVariant* user_data) {
     // The ID card reader leaves a person's data in its work files in the
     // current folder: make that a folder only this user can enter.
     std::string error;
-    if (!EnterCardWorkFolder(error)) g_printerr("StoreShell: card work folder: %s\n", error.c_str());
+    if (!EnterCardWorkFolder(error)) {
+      g_printerr("StoreShell: card work folder: %s; ID cards are not read\n", error.c_str());
+      AllowIdCardReads(false);
+    }
     SetShowMessage(ShowOperatorNotice);
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(OnWindowObjectCleared),
                      nullptr);

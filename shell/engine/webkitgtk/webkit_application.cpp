@@ -37,6 +37,12 @@ bool WebKitApplication::StartMainProcess(int& argc, char**& argv) {
   // the memory of the web processes low, and the HTTP cache on disk still
   // serves repeated loads.
   webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
+  // The shop's login and the like outlive a restart, as they do in any
+  // browser with a profile folder: the engine keeps cookies in memory
+  // unless told where to store them.
+  const std::string cookies = data + "/cookies.sqlite";
+  webkit_cookie_manager_set_persistent_storage(webkit_web_context_get_cookie_manager(context_), cookies.c_str(),
+                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   if (!Locale.empty()) {
     const gchar* languages[] = {Locale.c_str(), nullptr};
     webkit_web_context_set_preferred_languages(context_, languages);

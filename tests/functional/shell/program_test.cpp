@@ -63,6 +63,30 @@ TEST(Program, StartsOnceFromAnyFolderAndASecondStartLeavesTheFirstAlone) {
   EXPECT_FALSE(fs::exists(SharedBlockFile()));
 }
 
+TEST(Program, KeepsThePagesCookiesFromOneStartToTheNext) {
+  LocalHttpServer server;
+  server.Route("/home", HtmlReply("<!DOCTYPE html><title>home</title><script>"
+                                  "if (document.cookie.includes('member=42')) location.replace('/known');"
+                                  "else { document.cookie = 'member=42; max-age=3600; path=/';"
+                                  "       location.replace('/login'); }"
+                                  "</script>"));
+  server.Route("/login", HtmlReply("<!DOCTYPE html><title>login</title>"));
+  server.Route("/known", HtmlReply("<!DOCTYPE html><title>known</title>"));
+  WriteConfig("[SysSet]\nPageIndex=" + server.Url("/home") + "\n");
+  {
+    Child shell({ProgramDir() + "StoreShell"});
+    ASSERT_TRUE(WaitFor([&] { return server.Hits("/login") == 1; }, 20s));
+    usleep(500000);  // the engine stores cookies as they change
+    shell.Kill(SIGTERM);
+    EXPECT_EQ(shell.Wait(), 0);
+  }
+  Child shell({ProgramDir() + "StoreShell"});
+  EXPECT_TRUE(WaitFor([&] { return server.Hits("/known") == 1; }, 20s));
+  EXPECT_EQ(server.Hits("/login"), 1);
+  shell.Kill(SIGTERM);
+  EXPECT_EQ(shell.Wait(), 0);
+}
+
 TEST(Program, ShowsTheBundledDiagnosticPageAndSavesAScreenshot) {
   WriteConfig("");  // a fresh install: no home page set
   const std::string shot = ProgramDir() + "shot.png";

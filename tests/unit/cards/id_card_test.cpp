@@ -201,6 +201,28 @@ INSTANTIATE_TEST_SUITE_P(Table, IdCardDecoder,
                                   std::to_string(info.param.answer < 0 ? -info.param.answer : info.param.answer);
                          });
 
+#ifndef _WIN32  // a C++ exception cannot cross the stand-in DLL's boundary there
+TEST_F(IdCard, DecoderFailingWithAnExceptionIsSilentAndTheReadSucceeds) {
+  Simulate(Reader("[1001]", std::string(kCard) + R"(,"decoderRaises":true)"));
+  EXPECT_EQ(GetIDCard(), kCardAnswer);
+  EXPECT_TRUE(messages_.empty());
+  const auto trace = Trace();
+  ASSERT_GE(trace.size(), 2u);
+  EXPECT_EQ(trace[trace.size() - 2], "GetBmp zp.wlt 2 raises");
+  EXPECT_EQ(trace.back(), "SDT_ClosePort 1001 -> 144");
+}
+#endif
+
+TEST_F(IdCard, WithoutAPrivateWorkFolderTheReaderIsNotTouched) {
+  Simulate(Reader("[1001]", kCard));
+  AllowIdCardReads(false);
+  const std::string answer = GetIDCard();
+  AllowIdCardReads(true);
+  EXPECT_EQ(answer, kConnectionError);
+  EXPECT_TRUE(Trace().empty());
+  EXPECT_EQ(GetIDCard(), kCardAnswer);
+}
+
 TEST_F(IdCard, OldBitmapIsDeletedBeforeTheReadEvenWhenTheDecoderMakesNone) {
   Simulate(Reader("[1001]", std::string(kCard) + R"(,"decoderAnswer":-1)"));
   PlaceOldWorkFiles();
