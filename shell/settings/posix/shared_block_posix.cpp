@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -69,6 +70,10 @@ bool SameObject(int fd, const std::string& name) {
   return same;
 }
 
+// The name lies where every user may create objects: only a block this user
+// made carries this user's settings.
+bool OwnBlock(int fd, struct stat& st) { return sys::Calls().fstat(fd, &st) == 0 && st.st_uid == geteuid(); }
+
 }  // namespace
 
 std::string SharedBlockName() {
@@ -85,6 +90,12 @@ bool CreateSharedBlock() {
   for (int attempt = 0; attempt < 8; ++attempt) {
     const int fd = sys::Calls().shm_open(name.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
     if (fd < 0) return false;
+    struct stat st {};
+    if (!OwnBlock(fd, st)) {
+      close(fd);
+      std::fprintf(stderr, "StoreShell: the shared memory object %s belongs to another user\n", name.c_str());
+      return false;
+    }
     if (sys::Calls().flock(fd, LOCK_EX | LOCK_NB) != 0) {
       close(fd);
       return false;  // another instance holds it
@@ -122,7 +133,7 @@ bool ReadSharedBlock(TShellSettings& settings) {
   const int fd = sys::Calls().shm_open(SharedBlockName().c_str(), O_RDONLY | O_CLOEXEC, 0);
   if (fd < 0) return false;
   struct stat st{};
-  if (fstat(fd, &st) != 0 || st.st_size < static_cast<off_t>(kSharedBlockSize)) {
+  if (!OwnBlock(fd, st) || st.st_size < static_cast<off_t>(kSharedBlockSize)) {
     close(fd);
     return false;
   }

@@ -7,7 +7,7 @@
 namespace kx::sys {
 
 const SettingsCalls& RealCalls() {
-  static const SettingsCalls real{::shm_open, ::shm_unlink, ::ftruncate, ::mmap, ::flock,
+  static const SettingsCalls real{::shm_open, ::shm_unlink, ::ftruncate, ::mmap, ::flock, ::fstat,
                                   ::g_file_set_contents_full};
   return real;
 }

@@ -3,6 +3,7 @@
 // a test can make any of them fail.
 #include <glib.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace kx::sys {
@@ -13,6 +14,7 @@ struct SettingsCalls {
   int (*ftruncate)(int fd, off_t length);
   void* (*mmap)(void* addr, size_t length, int prot, int flags, int fd, off_t offset);
   int (*flock)(int fd, int operation);
+  int (*fstat)(int fd, struct stat* st);
   gboolean (*set_contents)(const gchar* filename, const gchar* contents, gssize length,
                            GFileSetContentsFlags flags, int mode, GError** error);
 };

@@ -23,7 +23,14 @@ class BlockAcrossProcesses : public ::testing::Test {
     session_ = "kxtest" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     setenv("XDG_SESSION_ID", session_.c_str(), 1);
   }
-  void TearDown() override { unsetenv("XDG_SESSION_ID"); }
+  void TearDown() override {
+    // A probe killed on purpose leaves its block behind.
+    for (const std::string& session : {session_, session_ + "_other_login"}) {
+      setenv("XDG_SESSION_ID", session.c_str(), 1);
+      shm_unlink(SharedBlockName().c_str());
+    }
+    unsetenv("XDG_SESSION_ID");
+  }
   std::string session_;
 };
 

@@ -4,6 +4,12 @@
 #include <cstring>
 
 #include "shell/settings/shell_settings.h"
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "shell/settings/posix/system_calls.h"
+#endif
 #include "test_files.h"
 
 namespace kx {
@@ -52,6 +58,28 @@ TEST_F(SharedBlock, ReaderWithoutABlockLeavesTheRecordAlone) {
   EXPECT_EQ(read.PrtName.Text(), "POS-58");
   EXPECT_EQ(read.AppPath.Text(), "/opt/kx/");
 }
+
+#ifndef _WIN32
+TEST_F(SharedBlock, ABlockOfAnotherUserIsNeitherTakenOverNorRead) {
+  ASSERT_TRUE(CreateSharedBlock());
+  ASSERT_TRUE(PublishSettings(Sample()));
+  // From here on every block looks as if another user had made it.
+  auto& calls = sys::Calls();
+  calls.fstat = [](int fd, struct stat* st) {
+    const int result = ::fstat(fd, st);
+    st->st_uid = ::geteuid() + 1;
+    return result;
+  };
+  TShellSettings read;
+  const bool read_it = ReadSharedBlock(read);
+  CloseSharedBlock();
+  const bool created = CreateSharedBlock();
+  calls = sys::RealCalls();
+  EXPECT_FALSE(read_it);
+  EXPECT_EQ(read.PrtName.Text(), "");
+  EXPECT_FALSE(created);
+}
+#endif
 
 TEST_F(SharedBlock, PublishWithoutCreateFails) { EXPECT_FALSE(PublishSettings(Sample())); }
 
