@@ -99,7 +99,8 @@ typedef struct FaceArea {
 
 /* Failures of GetFaceArea and GetHammingDistance (record unchanged).
  * GetHammingDistance checks the first stream before the second. */
-#define FM_E_ARGUMENT          (-1)   /* null stream or record */
+#define FM_E_ARGUMENT          (-1)   /* null stream or record, or (Linux) a stream
+                                         record without its seek or read function */
 #define FM_E_STREAM            (-2)   /* the stream could not be positioned or read */
 #define FM_E_BMP               (-3)   /* not a BMP, or a malformed one: truncated, bad sizes or
                                          offsets, bad palette index, RLE overrun, bad bit fields */
@@ -132,8 +133,8 @@ typedef struct FaceArea {
 
 /* Binds the detector and the aligner: folder + "KXdetect.dll" and
  * folder + "KXalign.dll" (no separator is inserted; null means ""). Handles a
- * factory refuses stay null. Handles held from an earlier call are kept, not
- * released: call freeFR first. */
+ * factory refuses stay null. A second call replaces the handles of the first
+ * without releasing them: call freeFR first. */
 FM_API void FM_CALL initFR(const char *folder);
 
 /* Releases the detector and the aligner and forgets them; a second call does

@@ -51,16 +51,19 @@ void TFrmPopupCEF::ShowModal() {
 }
 
 void TFrmPopupCEF::FormShow() {
-  if (!ChromiumWindowPop->CreateBrowser())
-    Timer1 = g_timeout_add(kRetryMs, +[](gpointer self) -> gboolean {
-      static_cast<TFrmPopupCEF*>(self)->Timer1Timer();
-      return G_SOURCE_REMOVE;
-    }, this);
+  if (!ChromiumWindowPop->CreateBrowser()) StartTimer1();
+}
+
+void TFrmPopupCEF::StartTimer1() {
+  Timer1 = g_timeout_add(kRetryMs, +[](gpointer self) -> gboolean {
+    static_cast<TFrmPopupCEF*>(self)->Timer1Timer();
+    return G_SOURCE_REMOVE;
+  }, this);
 }
 
 void TFrmPopupCEF::Timer1Timer() {
   Timer1 = 0;
-  if (!ChromiumWindowPop->CreateBrowser() && !ChromiumWindowPop->Initialized()) FormShow();
+  if (!ChromiumWindowPop->CreateBrowser() && !ChromiumWindowPop->Initialized()) StartTimer1();
 }
 
 void TFrmPopupCEF::ChromiumWindowPopAfterCreated() {

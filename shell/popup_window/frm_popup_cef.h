@@ -29,6 +29,7 @@ class TFrmPopupCEF {
  private:
   void FormShow();
   void Timer1Timer();
+  void StartTimer1();
   void ChromiumWindowPopAfterCreated();
   void FormCloseQuery();
 
