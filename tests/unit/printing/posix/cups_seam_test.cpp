@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <thread>
 
 #include "printing/kx_pos_print.h"
 #include "printing/memory_spooler.h"
@@ -24,14 +25,18 @@ TEST_F(LibraryFailure, BrokenCodeConversionFailsTheJob) {
     errno = EBADF;
     return static_cast<size_t>(-1);
   };
-  MemorySpooler spooler;
-  TKxPosPrint driver(spooler);
-  const TShellSettings printer = test::Printer("POS", "北洋", "58");
-  EXPECT_EQ(PosPrint(R"({"prtLines":[{"Data":"中"}]})", printer, driver),
-            R"({"Status":false,"errMsg":"打印任务提交失败"})");
-  EXPECT_EQ(spooler.Documents().at(0).state, MemoryDocument::State::Withdrawn);
-  // Plain ASCII needs no conversion.
-  EXPECT_EQ(PosPrint(R"({"prtLines":[{"Data":"ok"}]})", printer, driver), R"({"Status":true})");
+  // Each thread remembers the conversions it made: a new one has none yet,
+  // whatever earlier tests in this process printed.
+  std::thread([] {
+    MemorySpooler spooler;
+    TKxPosPrint driver(spooler);
+    const TShellSettings printer = test::Printer("POS", "北洋", "58");
+    EXPECT_EQ(PosPrint(R"({"prtLines":[{"Data":"中"}]})", printer, driver),
+              R"({"Status":false,"errMsg":"打印任务提交失败"})");
+    EXPECT_EQ(spooler.Documents().at(0).state, MemoryDocument::State::Withdrawn);
+    // Plain ASCII needs no conversion.
+    EXPECT_EQ(PosPrint(R"({"prtLines":[{"Data":"ok"}]})", printer, driver), R"({"Status":true})");
+  }).join();
 }
 
 TEST_F(LibraryFailure, UnreachableSchedulerCannotOpenThePrinter) {
