@@ -94,6 +94,11 @@ IniFile Split(const std::string& data) {
     file.lines.push_back(std::move(line));
     start = end;
   }
+  if (start < data.size()) {  // a UTF-16 file cut short ends in half a unit: keep it too
+    const std::string body = data.substr(start);
+    RawLine line{body, {}, Decode(body.substr(0, body.size() - body.size() % unit), file.encoding)};
+    file.lines.push_back(std::move(line));
+  }
   if (saw_crlf && !saw_lf) file.newline_text = "\r\n";
   return file;
 }

@@ -63,6 +63,9 @@ const WriteCase kCases[] = {
      "[S]\r\nA=\xCA\xD5\xD2\xF8\r\nK=\xCA\xD5\xD2\xF8\r\n"},
     {"utf16le_kept", std::string("\xFF\xFE[\0S\0]\0\r\0\n\0K\0=\0""1\0\r\0\n\0", 22), "S", "K", "\xE6\x94\xB6",
      std::string("\xFF\xFE[\0S\0]\0\r\0\n\0K\0=\0\x36\x65\r\0\n\0", 22)},
+    {"utf16le_cut_short_keeps_its_last_line",
+     std::string("\xFF\xFE[\0S\0]\0\r\0\n\0K\0=\0""1\0\r\0\n\0X\0=\0""2\0!", 29), "S", "K", "\xE6\x94\xB6",
+     std::string("\xFF\xFE[\0S\0]\0\r\0\n\0K\0=\0\x36\x65\r\0\n\0X\0=\0""2\0!", 29)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, IniWrite, ::testing::ValuesIn(kCases),
