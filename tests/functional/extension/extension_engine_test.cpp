@@ -547,6 +547,16 @@ TEST_F(PageDevices, GetIDCardReadsTheCardInThePrivateWorkFolder) {
   EXPECT_FALSE(fs::exists("wz.txt"));
 }
 
+TEST_F(PageDevices, DiagnosticPageSelfTestShowsTheSimulatedCards) {
+  Simulate(R"("idCardReader":{"ports":[1001],)" + kCard + R"(},"icCardReader":{"text":"0012345678"})");
+  ASSERT_EQ(b().Load("http://shop.example.com/KXExtension.html#selftest"), "loaded");
+  const auto shown = [&](const std::string& call) {
+    return Answer("document.getElementById('out-" + call + "').textContent.split(' → ')[1]");
+  };
+  EXPECT_EQ(shown("GetIDCard"), kCardAnswer);
+  EXPECT_EQ(shown("GetICCard"), R"({"Status":true,"CardNum":"0012345678"})");
+}
+
 TEST_F(PageDevices, CardReadersAnswerWhatTheCounterHolds) {
   struct Case {
     std::string name, members, call, answer;

@@ -83,7 +83,8 @@ void ServePage(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable
   gchar* contents = nullptr;
   gsize length = 0;
   const bool safe = name.find("..") == std::string::npos;
-  const std::string file = g->options.pages_dir + name;
+  // The diagnostic page the program ships, served at any allowed origin.
+  const std::string file = name == "/KXExtension.html" ? std::string(KX_BUNDLED_PAGE) : g->options.pages_dir + name;
   if (!safe || !g_file_get_contents(file.c_str(), &contents, &length, nullptr)) {
     soup_server_message_set_status(msg, 404, nullptr);
     return;
