@@ -117,11 +117,17 @@ bool AppendCodePageText(std::string_view utf8, std::string& out) {
   if (!cache) cache = std::make_unique<CharCache>();
 
   const std::size_t start = out.size();
+  // A character GBK writes takes at least as many bytes in UTF-8.
+  out.reserve(start + utf8.size());
   const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
   std::size_t i = 0;
   while (i < utf8.size()) {
     if (s[i] < 0x80) {
-      out += static_cast<char>(s[i++]);
+      // ASCII passes unchanged: the whole run at once.
+      std::size_t end = i + 1;
+      while (end < utf8.size() && s[end] < 0x80) ++end;
+      out.append(utf8.data() + i, end - i);
+      i = end;
       continue;
     }
     const std::size_t n = Utf8CharLength(s + i, utf8.size() - i);
