@@ -11,6 +11,10 @@ void RegisterDialogs() {
   // Neither window has an owner.
   Dialogs().ShowPrintSettings = [](GtkWindow*, TShellSettings& settings) { ShowPrintSetDialog(settings); };
   Dialogs().ShowPopupWindow = [](GtkWindow*, const std::string& url) { ShowPopupWindow(*GlobalCEFApp, url); };
+  Dialogs().CloseAll = [] {
+    if (FrmPrintSet) FrmPrintSet->Close();
+    if (FrmPopupCEF) FrmPopupCEF->Close();
+  };
 }
 
 }  // namespace kx

@@ -11,6 +11,7 @@
 #include "dialogs.h"
 #include "create_cef_app.h"
 #include "screenshot.h"
+#include "shell/main_window/dialog_hooks.h"
 #include "shell/main_window/frm_kxb.h"
 
 namespace kx {
@@ -20,8 +21,10 @@ constexpr char kTitle[] = "KxDesk";
 constexpr guint kPaintDelayMs = 700;
 
 // SIGTERM and SIGINT (logout, service stop, Ctrl+C) close the window the
-// orderly way, without the operator's question.
+// orderly way, without the operator's question; an operator window open over
+// it closes first, saving nothing, or its own loop would keep the program.
 gboolean OnStopSignal(gpointer) {
+  if (Dialogs().CloseAll) Dialogs().CloseAll();
   if (FrmKXB) FrmKXB->CloseConfirmed();
   return G_SOURCE_CONTINUE;
 }

@@ -16,6 +16,8 @@ struct DialogHooks {
   std::function<void(GtkWindow* owner, TShellSettings& settings)> ShowPrintSettings;
   // The popup window on an address, shown modally.
   std::function<void(GtkWindow* owner, const std::string& url)> ShowPopupWindow;
+  // Closes whichever of them is open, as its frame would, without saving.
+  std::function<void()> CloseAll;
 };
 
 DialogHooks& Dialogs();

@@ -20,6 +20,8 @@ class TFrmPopupCEF {
 
   // Shows the window and returns once it has closed.
   void ShowModal();
+  // Closes the window as its frame does.
+  void Close() { FormCloseQuery(); }
 
   std::string sUrl;  // the address to show; set before showing
 

@@ -45,11 +45,14 @@ void ApplyCompactStyle(GtkWidget* window) {
   static const char kCss[] =
       "#FrmPrintSet * { font-family: Tahoma, sans-serif; font-size: 8pt; }"
       "#FrmPrintSet combobox button, #FrmPrintSet button { min-height: 0; padding-top: 0; padding-bottom: 0; }";
+  // Once per screen: the style outlives the dialog, and every opening adding
+  // its own copy would pile them up.
+  GdkScreen* screen = gtk_widget_get_screen(window);
+  if (g_object_get_data(G_OBJECT(screen), "kx-print-set-style")) return;
   GtkCssProvider* css = gtk_css_provider_new();
   gtk_css_provider_load_from_data(css, kCss, -1, nullptr);
-  gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(window), GTK_STYLE_PROVIDER(css),
-                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  g_object_unref(css);
+  gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(css), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_set_data_full(G_OBJECT(screen), "kx-print-set-style", css, g_object_unref);
 }
 
 void ShowError(GtkWidget* parent, const std::string& message) {

@@ -27,10 +27,12 @@ class TFrmPrintSet {
   GtkWidget* CbbPrtType;
   GtkWidget* CbbPaper;
 
+  // Closes the dialog as its frame does: nothing is saved.
+  void Close();
+
  private:
   void FormShow();
   void BtnOKClick();
-  void Close();
 
   TShellSettings& settings_;
   GMainLoop* loop_ = nullptr;

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "local_http_server.h"
+#include "printing/dialog/gtk/print_set_dialog.h"
 #include "shell/main_window/frm_kxb.h"
 #include "shell_test_support.h"
 
@@ -94,6 +95,35 @@ TEST(MainWindow, StopSignalWhileTheCloseQuestionIsUpEndsTheProgram) {
     EXPECT_FALSE(AnyDialogShown());
   });
   EXPECT_EQ(code, 0);
+}
+
+TEST(MainWindow, StopSignalWhileThePrintSettingsDialogIsOpenEndsTheProgramAndSavesNothing) {
+  LocalHttpServer server;
+  server.Route("/home", HtmlReply(Page("home")));
+  UseHomePage(server.Url("/home"));
+  const std::string config = ReadFile(ProgramDir() + "Config.ini");
+  setenv("CUPS_SERVER", (ProgramDir() + "no-scheduler.sock").c_str(), 1);  // never the system's
+  bool dialog_seen = false;
+  const int code = RunShellWith([&] {
+    ASSERT_TRUE(PumpUntil([&] { return ShowsHome(server, "/home"); }, 20s));
+    g_timeout_add(
+        50,
+        [](gpointer seen) -> gboolean {
+          if (!FrmPrintSet) return G_SOURCE_CONTINUE;
+          *static_cast<bool*>(seen) = true;
+          kill(getpid(), SIGTERM);
+          return G_SOURCE_REMOVE;
+        },
+        &dialog_seen);
+    FrmKXB->NPrintSetClick();  // returns once the dialog has closed
+    EXPECT_EQ(FrmPrintSet, nullptr);
+    PumpUntil([] { return !FrmKXB || !FrmKXB->Window(); }, 10s);
+    EXPECT_TRUE(!FrmKXB || !FrmKXB->Window());
+  });
+  unsetenv("CUPS_SERVER");
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(dialog_seen);
+  EXPECT_EQ(ReadFile(ProgramDir() + "Config.ini"), config);
 }
 
 TEST(MainWindow, DefaultHomePageMissingAtTheRootShowsTheBundledPage) {

@@ -110,6 +110,67 @@ static void test_hamming_distance(void) {
     free(white);
 }
 
+/* The rising columns of column_picture(90, 80, 0, 2) as an 8-bit picture
+ * with a grey palette of `colours` entries, stored plainly or as RLE8. */
+static uint8_t *palette_picture(int rle, uint32_t colours, uint8_t index_offset, size_t *size) {
+    const int32_t width = 90, height = 80;
+    const size_t stride = (width + 3) / 4 * 4;
+    const size_t capacity = 54 + 1024 + (size_t)height * (width * 2 + 2) + 2 + stride * height;
+    uint8_t *out = calloc(1, capacity);
+    uint8_t *palette = out + 54;
+    for (uint32_t i = 0; i < colours; i++) memset(palette + 4 * i, (int)i, 3);
+    uint8_t *data = palette + 4 * colours;
+    uint8_t *p = data;
+    for (int32_t row = 0; row < height; row++) {
+        if (rle) {
+            for (int32_t x = 0; x < width; x++) {
+                *p++ = 1;
+                *p++ = (uint8_t)(2 * x + index_offset);
+            }
+            *p++ = 0; *p++ = 0;                       /* end of line */
+        } else {
+            for (int32_t x = 0; x < width; x++) p[x] = (uint8_t)(2 * x + index_offset);
+            p += stride;
+        }
+    }
+    if (rle) { *p++ = 0; *p++ = 1; }                  /* end of picture */
+    const uint32_t offset = (uint32_t)(data - out);
+    test_bmp_headers(out, width, height, 8, rle ? 1 : 0, offset, (uint32_t)(p - data), colours);
+    *size = (size_t)(p - out);
+    return out;
+}
+
+static void test_hamming_distance_of_other_layouts(void) {
+    size_t rising_size, size;
+    uint8_t *rising = column_picture(90, 80, 0, 2, &rising_size);
+    struct { int rle; uint32_t colours; uint8_t offset; int expected; } cases[] = {
+        {0, 256, 0, 0},           /* palette, plain rows */
+        {1, 256, 0, 0},           /* palette, RLE8 */
+        {0, 100, 100, FM_E_BMP},  /* indexes beyond the palette */
+        {1, 100, 100, FM_E_BMP},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+        uint8_t *picture = palette_picture(cases[i].rle, cases[i].colours, cases[i].offset, &size);
+        CHECK_INT(distance_of(rising, rising_size, picture, size), cases[i].expected);
+        free(picture);
+    }
+    /* A run longer than the row overruns it. */
+    uint8_t *overrun = palette_picture(1, 256, 0, &size);
+    overrun[54 + 1024] = 200;
+    CHECK_INT(distance_of(rising, rising_size, overrun, size), FM_E_BMP);
+    free(overrun);
+
+    /* Rows stored top row first give the same picture. */
+    uint8_t *bgr = malloc(90 * 80 * 3);
+    for (int y = 0; y < 80; y++)
+        for (int x = 0; x < 90; x++) memset(bgr + (y * 90 + x) * 3, 2 * x, 3);
+    uint8_t *top_down = test_bmp24(90, 80, 1, bgr, &size);
+    CHECK_INT(distance_of(rising, rising_size, top_down, size), 0);
+    free(top_down);
+    free(bgr);
+    free(rising);
+}
+
 static void write_file(const char *folder, const char *name, const char *text) {
     char path[600];
     snprintf(path, sizeof path, "%s%s", folder, name);
@@ -178,6 +239,53 @@ static void test_face_area(void) {
     test_remove_folder(folder);
 }
 
+/* Which face the exports choose, and what they answer without landmarks or
+ * with only empty faces. */
+static void test_face_choice(void) {
+    const char *folder = test_model_folder();
+    CHECK(folder != NULL);
+    if (!folder) return;
+    size_t size;
+    uint8_t *picture = column_picture(16, 12, 10, 3, &size);
+    static const struct {
+        const char *faces, *marks;
+        int32_t result;
+        int32_t chosen[6];
+    } cases[] = {
+        {"face 0 0 10 10 1 1\nface 5 5 15 15 2 2\n", "marks 1 2 3 4 5 6 7 8 9 10\n", FM_FACE_AND_MARKS,
+         {0, 0, 10, 10, 1, 1}},  /* equal areas: the first */
+        {"face 0 0 5 5 1 1\nface 20 20 10 10 2 2\n", "marks 1 2 3 4 5 6 7 8 9 10\n", FM_FACE_AND_MARKS,
+         {20, 20, 10, 10, 2, 2}},  /* reversed corners count by absolute area */
+        {"face 3 3 3 9 1 1\nface 0 0 1 1 2 2\n", "marks 1 2 3 4 5 6 7 8 9 10\n", FM_FACE_AND_MARKS,
+         {0, 0, 1, 1, 2, 2}},  /* an empty face before a real one */
+        {"face 0 0 100 100 1 1\nface -2000000000 0 2000000000 1 2 2\n", "marks 1 2 3 4 5 6 7 8 9 10\n",
+         FM_FACE_AND_MARKS, {-2000000000, 0, 2000000000, 1, 2, 2}},  /* beyond 32 bits */
+        {"face 1 2 3 4 5 6\n", "none\n", FM_FACE_NO_MARKS, {1, 2, 3, 4, 5, 6}},
+        {"face 1 1 1 9 0 0\nface 4 4 8 4 0 0\n", "marks 1 2 3 4 5 6 7 8 9 10\n", FM_ONLY_EMPTY_FACES,
+         {0x33333333, 0x33333333, 0x33333333, 0x33333333, 0x33333333, 0x33333333}},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+        write_file(folder, "KXdetect.dll", cases[i].faces);
+        write_file(folder, "KXalign.dll", cases[i].marks);
+        initFR(folder);
+        FMStreamRef stream = test_stream(picture, size);
+        FaceArea area;
+        memset(&area, 0x33, sizeof area);
+        CHECK_INT(GetFaceArea(stream, &area), cases[i].result);
+        CHECK(memcmp(&area.X1, cases[i].chosen, sizeof cases[i].chosen) == 0);
+        const int32_t *marks = (const int32_t *)&area + 6;
+        if (cases[i].result == FM_FACE_AND_MARKS) {
+            for (int m = 0; m < 10; m++) CHECK_INT(marks[m], m + 1);
+        } else {
+            for (int m = 0; m < 10; m++) CHECK_INT(marks[m], 0x33333333);
+        }
+        test_stream_free(stream);
+        freeFR();
+    }
+    free(picture);
+    test_remove_folder(folder);
+}
+
 /* 128 items: the first given, the rest "0". */
 static void feature_text(char *out, const char *first) {
     strcpy(out, first);
@@ -198,6 +306,32 @@ static void test_face_recognize(void) {
     CHECK_INT(FaceRecognize(a, "1,2", distance), FM_E_SECOND_TEXT);
     CHECK_INT(FaceRecognize("1", "2", distance), FM_E_FIRST_TEXT);
     CHECK(strcmp(distance, "untouched") == 0);
+}
+
+/* The splitting rules and number forms, as hosts hand texts over. */
+static void test_feature_text_forms(void) {
+    static char a[2048], zeros[1024], distance[32];
+    feature_text(zeros, "0");
+    static const struct { const char *first, *rest; int result; const char *distance; } cases[] = {
+        {"\"0.4\"", ", 0", FM_NO_MATCH, "0.400"},   /* a quoted item */
+        {"4e-1", ", 0", FM_NO_MATCH, "0.400"},      /* an exponent */
+        {"0.4", " \t0", FM_NO_MATCH, "0.400"},      /* blanks and tabs separate too */
+        {"0.3", "\r\n0", FM_MATCH, "0.300"},
+        {"abc", ", 0", FM_MATCH, "0.000"},          /* not a number: 0 */
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+        strcpy(a, cases[i].first);
+        for (int k = 1; k < 128; k++) strcat(a, cases[i].rest);
+        strcpy(distance, "untouched");
+        CHECK_INT(FaceRecognize(a, zeros, distance), cases[i].result);
+        CHECK(strcmp(distance, cases[i].distance) == 0);
+    }
+    feature_text(a, "0");
+    strcat(a, ",");                                 /* a final comma adds a 129th item */
+    CHECK_INT(FaceRecognize(a, zeros, distance), FM_E_FIRST_TEXT);
+    strcpy(a, "0");
+    for (int k = 1; k < 127; k++) strcat(a, ",0");
+    CHECK_INT(FaceRecognize(zeros, a, distance), FM_E_SECOND_TEXT);
 }
 
 static void test_percent(void) {
@@ -224,8 +358,11 @@ static void test_token(void) {
 int main(void) {
     test_grey_bmp();
     test_hamming_distance();
+    test_hamming_distance_of_other_layouts();
     test_face_area();
+    test_face_choice();
     test_face_recognize();
+    test_feature_text_forms();
     test_percent();
     test_token();
     printf("%d checks, %d failed\n", checks, failures);
