@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "cards/vendor/sdtapi.h"
@@ -89,6 +90,10 @@ int KX_VENDOR_CALL SDT_ReadBaseMsgToFile(int port, char* text_file, unsigned int
   const auto& id = state.simulation.id;
   const std::string call = "SDT_ReadBaseMsgToFile " + std::to_string(port) + " " + text_file + " " + photo_file;
   if (!IsOpen(port) || !id.card || id.read_fails) return Traced(call, kReadFailed);
+  if (id.read_raises) {
+    TraceCall(state.simulation, call + " raises");
+    throw std::runtime_error("simulated reader library failure");
+  }
   if (id.write_text_file) {
     std::string record = EncodeIdCardRecord(id);
     record.resize(static_cast<std::size_t>(std::clamp(id.text_file_bytes, 0, static_cast<int>(record.size()))));

@@ -67,6 +67,7 @@ void ReadIdCardReader(const Json& json, IdCardReaderSimulation& id) {
   id.find_failures = IntOr(json, "findFailures", 0);
   id.select_failures = IntOr(json, "selectFailures", 0);
   id.read_fails = BoolOr(json, "readFails", false);
+  id.read_raises = BoolOr(json, "readRaises", false);
   id.write_text_file = BoolOr(json, "writeTextFile", true);
   id.text_file_bytes = IntOr(json, "textFileBytes", static_cast<int>(kIdCardRecordBytes));
   id.decoder_answer = IntOr(json, "decoderAnswer", 1);

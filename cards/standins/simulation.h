@@ -19,6 +19,7 @@ struct IdCardReaderSimulation {
   int find_failures = 0;   // answers "no card" this many times first
   int select_failures = 0;
   bool read_fails = false;
+  bool read_raises = false;  // reading the card fails with a C++ exception
   bool write_text_file = true;
   int text_file_bytes = 290;
   int decoder_answer = 1;

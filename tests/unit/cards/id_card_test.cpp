@@ -213,6 +213,16 @@ TEST_F(IdCard, DecoderFailingWithAnExceptionIsSilentAndTheReadSucceeds) {
 }
 #endif
 
+#ifndef _WIN32  // as above
+TEST_F(IdCard, ReaderLibraryFailingWithAnExceptionGivesTheConnectionError) {
+  Simulate(Reader("[1001]", std::string(kCard) + R"(,"readRaises":true)"));
+  EXPECT_EQ(GetIDCard(), kConnectionError);
+  EXPECT_TRUE(messages_.empty());
+  // The failure came from the library itself: the port is left as it is.
+  EXPECT_EQ(Trace().back(), "SDT_ReadBaseMsgToFile 1001 wz.txt zp.wlt raises");
+}
+#endif
+
 TEST_F(IdCard, WithoutAPrivateWorkFolderTheReaderIsNotTouched) {
   Simulate(Reader("[1001]", kCard));
   AllowIdCardReads(false);
