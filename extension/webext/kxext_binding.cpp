@@ -15,35 +15,17 @@
 namespace kx {
 namespace {
 
-// Private data of `make` and of every operation object: the page whose
-// web view receives forwarded requests.
+// Private data of every native entry point: the page whose web view
+// receives forwarded requests.
 struct PageRef {
   guint64 page_id;
 };
 
 void FreePageRef(JSObjectRef object) { delete static_cast<PageRef*>(JSObjectGetPrivate(object)); }
 
-JSClassRef MakeClass(JSObjectCallAsFunctionCallback call) {
-  JSClassDefinition definition = kJSClassDefinitionEmpty;
-  definition.className = "Object";
-  definition.finalize = FreePageRef;
-  definition.callAsFunction = call;
-  return JSClassCreate(&definition);
-}
-
-// Being an instance of this class is the marker of an operation object: only
-// the getter (through `make`, which only it can reach) creates such objects,
-// and no script can give the class to an object of its own.
-JSClassRef OperationObjectClass() {
-  static JSClassRef object_class = MakeClass(nullptr);
-  return object_class;
-}
-
-JSValueRef HandleCall(JSContextRef context, const FunctionEntry& entry, JSObjectRef receiver, size_t argc,
+JSValueRef HandleCall(JSContextRef context, const FunctionEntry& entry, JSObjectRef native, size_t argc,
                       const JSValueRef argv[]) {
   try {
-    if (!receiver || !JSValueIsObjectOfClass(context, receiver, OperationObjectClass()))
-      return JSValueMakeUndefined(context);
     if (argc != entry.parameter_count) return JSValueMakeUndefined(context);
     std::vector<std::string> args;
     args.reserve(argc);
@@ -52,7 +34,9 @@ JSValueRef HandleCall(JSContextRef context, const FunctionEntry& entry, JSObject
       if (!text) return JSValueMakeUndefined(context);
       args.push_back(std::move(*text));
     }
-    const guint64 page_id = static_cast<PageRef*>(JSObjectGetPrivate(receiver))->page_id;
+    const auto* ref = static_cast<PageRef*>(JSObjectGetPrivate(native));
+    if (!ref) return JSValueMakeUndefined(context);
+    const guint64 page_id = ref->page_id;
     const auto result =
         RunOperation(entry.operation, args, [page_id](const ProcessMessage& message) { SendToView(page_id, message); });
     return result ? TextToScriptString(context, *result) : JSValueMakeUndefined(context);
@@ -63,39 +47,31 @@ JSValueRef HandleCall(JSContextRef context, const FunctionEntry& entry, JSObject
 }
 
 // One entry point per function, each handing its table entry to the one
-// handler above: the C API gives a callback no data of its own.
+// handler above. The receiver was checked by the member that called it.
 template <std::size_t I>
-JSValueRef CallFunction(JSContextRef context, JSObjectRef, JSObjectRef receiver, size_t argc, const JSValueRef argv[],
+JSValueRef CallFunction(JSContextRef context, JSObjectRef native, JSObjectRef, size_t argc, const JSValueRef argv[],
                         JSValueRef*) {
-  return HandleCall(context, kFunctionTable[I], receiver, argc, argv);
+  return HandleCall(context, kFunctionTable[I], native, argc, argv);
+}
+
+// A callable object class per entry point, so that each native carries the
+// page in its private data.
+JSClassRef MakeCallableClass(JSObjectCallAsFunctionCallback call) {
+  JSClassDefinition definition = kJSClassDefinitionEmpty;
+  definition.className = "Function";
+  definition.finalize = FreePageRef;
+  definition.callAsFunction = call;
+  return JSClassCreate(&definition);
 }
 
 template <std::size_t... I>
-constexpr std::array<JSObjectCallAsFunctionCallback, sizeof...(I)> MakeEntryPoints(std::index_sequence<I...>) {
-  return {&CallFunction<I>...};
-}
-constexpr auto kEntryPoints = MakeEntryPoints(std::make_index_sequence<kFunctionTable.size()>{});
-
-const std::array<JSStringRef, kFunctionTable.size()>& FunctionNames() {
-  static const auto names = [] {
-    std::array<JSStringRef, kFunctionTable.size()> list{};
-    for (std::size_t i = 0; i < list.size(); ++i)
-      list[i] = JSStringCreateWithUTF8CString(std::string(kFunctionTable[i].name).c_str());
-    return list;
-  }();
-  return names;
+std::array<JSClassRef, sizeof...(I)> MakeEntryClasses(std::index_sequence<I...>) {
+  return {MakeCallableClass(&CallFunction<I>)...};
 }
 
-// `make`: a new marked, empty operation object for the page in its private data.
-JSValueRef MakeOperationObject(JSContextRef context, JSObjectRef make, JSObjectRef, size_t, const JSValueRef[],
-                               JSValueRef*) {
-  try {
-    const auto* ref = static_cast<PageRef*>(JSObjectGetPrivate(make));
-    if (!ref) return JSValueMakeUndefined(context);
-    return JSObjectMake(context, OperationObjectClass(), new PageRef{ref->page_id});
-  } catch (...) {
-    return JSValueMakeUndefined(context);
-  }
+const std::array<JSClassRef, kFunctionTable.size()>& EntryClasses() {
+  static const auto classes = MakeEntryClasses(std::make_index_sequence<kFunctionTable.size()>{});
+  return classes;
 }
 
 // An assignment to KXExt would offer a replacement for the operations; a
@@ -105,32 +81,35 @@ JSValueRef IgnoreAssignment(JSContextRef context, JSObjectRef, JSObjectRef, size
   return JSValueMakeUndefined(context);
 }
 
-JSClassRef MakerClass() {
-  static JSClassRef maker_class = MakeClass(MakeOperationObject);
-  return maker_class;
-}
-
-// The accessor, run once per document before any of its scripts. Every read
-// of KXExt asks `make` for a new marked object and gives it one new function
-// per table entry, in table order, as ordinary members. Each function hands
-// its receiver and arguments unchanged to its native entry point (made once
-// per document); the native side checks both. Building the members in script
-// keeps a read cheap: eleven native functions per read would cost several
-// microseconds. Reflect.apply is taken now, before a page could replace it.
+// The accessor, run once per document before any of its scripts, while the
+// built-in objects are still the engine's own. Every read of KXExt makes a
+// new plain object, marks it, and gives it one new function per table entry,
+// in table order, as ordinary members. The marker is membership of a
+// WeakSet that only this closure reaches: no script can see it or give it
+// to an object of its own. A member called on anything unmarked answers
+// undefined and runs nothing; otherwise it hands its arguments unchanged to
+// its native entry point (made once per document), which checks them.
+// Everything is built in script: the engine's callback objects make every
+// property written to them slow, and a native call per read costs as much
+// again.
 std::string AccessorSource() {
   std::string natives, members;
   for (std::size_t i = 0; i < kFunctionTable.size(); ++i) {
     const auto& entry = kFunctionTable[i];
-    const std::string native = "n" + std::to_string(i);
-    natives += " const " + native + " = natives[" + std::to_string(i) + "];";
-    members += " o." + std::string(entry.name) + " = function " + std::string(entry.name) + "(" +
-               std::string(entry.parameters) + ") { return apply(" + native + ", this, arguments); };";
+    const std::string native = std::string("n").append(std::to_string(i));
+    const std::string name(entry.name);
+    natives.append(" const ").append(native).append(" = natives[").append(std::to_string(i)).append("];");
+    members.append(" o.").append(name).append(" = function ").append(name).append("(");
+    members.append(entry.parameters).append(") { return isMarked(this) ? apply(").append(native);
+    members.append(", undefined, arguments) : undefined; };");
   }
-  return "(function (global, name, make, ignore, natives) { 'use strict';"
-         " const apply = Reflect.apply;" +
+  return "(function (global, name, ignore, natives) { 'use strict';"
+         " const apply = Reflect.apply, bind = Function.prototype.bind, marked = new WeakSet();"
+         " const mark = apply(bind, WeakSet.prototype.add, [marked]);"
+         " const isMarked = apply(bind, WeakSet.prototype.has, [marked]);" +
          natives +
          " Object.defineProperty(global, name, {"
-         " get: function () { const o = make();" +
+         " get: function () { const o = {}; mark(o);" +
          members +
          " return o; },"
          " set: ignore, enumerable: true, configurable: true }); })";
@@ -156,20 +135,18 @@ void InstallKXExt(WebKitFrame* frame, WebKitScriptWorld* world, guint64 page_id)
   JSObjectRef define = Evaluate(context, source);
   if (!define) return;
 
-  const auto& names = FunctionNames();
   JSValueRef natives[kFunctionTable.size()];
   for (std::size_t i = 0; i < kFunctionTable.size(); ++i)
-    natives[i] = JSObjectMakeFunctionWithCallback(context, names[i], kEntryPoints[i]);
+    natives[i] = JSObjectMake(context, EntryClasses()[i], new PageRef{page_id});
   JSStringRef name = JSStringCreateWithUTF8CString(std::string(kObjectName).c_str());
   const JSValueRef args[] = {
       JSContextGetGlobalObject(context),
       JSValueMakeString(context, name),
-      JSObjectMake(context, MakerClass(), new PageRef{page_id}),
       JSObjectMakeFunctionWithCallback(context, name, IgnoreAssignment),
       JSObjectMakeArray(context, kFunctionTable.size(), natives, nullptr),
   };
   JSStringRelease(name);
-  JSObjectCallAsFunction(context, define, nullptr, 5, args, nullptr);
+  JSObjectCallAsFunction(context, define, nullptr, 4, args, nullptr);
 }
 
 }  // namespace kx

@@ -1,5 +1,7 @@
 #include "script_values.h"
 
+#include <cstring>
+
 #include "extension/operations/utf16_text.h"
 
 namespace kx {
@@ -17,8 +19,20 @@ std::optional<std::string> ScriptStringToText(JSContextRef context, JSValueRef v
 }
 
 JSValueRef TextToScriptString(JSContextRef context, const std::string& text) {
-  const std::u16string utf16 = Utf8ToUtf16(text);
-  JSStringRef string = JSStringCreateWithCharacters(reinterpret_cast<const JSChar*>(utf16.data()), utf16.size());
+  // Texts without NUL go straight from UTF-8; the engine answers an empty
+  // string for what it cannot read, and those take the UTF-16 path.
+  JSStringRef string = nullptr;
+  if (std::memchr(text.data(), '\0', text.size()) == nullptr) {
+    string = JSStringCreateWithUTF8CString(text.c_str());
+    if (JSStringGetLength(string) == 0 && !text.empty()) {
+      JSStringRelease(string);
+      string = nullptr;
+    }
+  }
+  if (!string) {
+    const std::u16string utf16 = Utf8ToUtf16(text);
+    string = JSStringCreateWithCharacters(reinterpret_cast<const JSChar*>(utf16.data()), utf16.size());
+  }
   JSValueRef value = JSValueMakeString(context, string);
   JSStringRelease(string);
   return value;
