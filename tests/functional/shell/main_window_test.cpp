@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -102,6 +103,8 @@ TEST(MainWindow, StopSignalWhileThePrintSettingsDialogIsOpenEndsTheProgramAndSav
   server.Route("/home", HtmlReply(Page("home")));
   UseHomePage(server.Url("/home"));
   const std::string config = ReadFile(ProgramDir() + "Config.ini");
+  const char* const cups_before = std::getenv("CUPS_SERVER");
+  const std::string cups_server = cups_before ? cups_before : "";
   setenv("CUPS_SERVER", (ProgramDir() + "no-scheduler.sock").c_str(), 1);  // never the system's
   bool dialog_seen = false;
   const int code = RunShellWith([&] {
@@ -120,7 +123,8 @@ TEST(MainWindow, StopSignalWhileThePrintSettingsDialogIsOpenEndsTheProgramAndSav
     PumpUntil([] { return !FrmKXB || !FrmKXB->Window(); }, 10s);
     EXPECT_TRUE(!FrmKXB || !FrmKXB->Window());
   });
-  unsetenv("CUPS_SERVER");
+  if (cups_before) setenv("CUPS_SERVER", cups_server.c_str(), 1);
+  else unsetenv("CUPS_SERVER");
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(dialog_seen);
   EXPECT_EQ(ReadFile(ProgramDir() + "Config.ini"), config);

@@ -76,7 +76,15 @@ TEST(Program, KeepsThePagesCookiesFromOneStartToTheNext) {
   {
     Child shell({ProgramDir() + "StoreShell"});
     ASSERT_TRUE(WaitFor([&] { return server.Hits("/login") == 1; }, 20s));
-    usleep(500000);  // the engine stores cookies as they change
+    // The engine stores cookies as they change, in an SQLite file and its log.
+    const std::string store = ProgramDir() + "cef/User Data/cookies.sqlite";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          for (const std::string& file : {store, store + "-wal"})
+            if (fs::exists(file) && ReadFile(file).find("member") != std::string::npos) return true;
+          return false;
+        },
+        10s));
     shell.Kill(SIGTERM);
     EXPECT_EQ(shell.Wait(), 0);
   }
