@@ -547,14 +547,23 @@ TEST_F(PageDevices, GetIDCardReadsTheCardInThePrivateWorkFolder) {
   EXPECT_FALSE(fs::exists("wz.txt"));
 }
 
-TEST_F(PageDevices, DiagnosticPageSelfTestShowsTheSimulatedCards) {
+TEST_F(PageDevices, DiagnosticPageShowsLiveResultsOfEveryDevice) {
   Simulate(R"("idCardReader":{"ports":[1001],)" + kCard + R"(},"icCardReader":{"text":"0012345678"})");
   ASSERT_EQ(b().Load("http://shop.example.com/KXExtension.html#selftest"), "loaded");
   const auto shown = [&](const std::string& call) {
     return Answer("document.getElementById('out-" + call + "').textContent.split(' → ')[1]");
   };
+  EXPECT_EQ(shown("Test"), "Hello from KXExt:你好");
+  EXPECT_EQ(shown("GetAppPath"), b().dir() + "/");
+  EXPECT_EQ(shown("GetPrintSet"),
+            R"({"PrtName":")" + queue_->name() + R"(","PrtTypeName":"北洋","PrtPaper":"76","tmpRowByte":"40"})");
   EXPECT_EQ(shown("GetIDCard"), kCardAnswer);
   EXPECT_EQ(shown("GetICCard"), R"({"Status":true,"CardNum":"0012345678"})");
+  // Its receipt button prints the job the page put together.
+  const std::size_t printed = listener_->WaitFor(0).size();
+  b().Eval("document.querySelector('button[data-call=PosPrint]').click(); 1");
+  EXPECT_EQ(shown("PosPrint"), R"({"Status":true})");
+  EXPECT_EQ(listener_->WaitFor(printed + 1).size(), printed + 1);
 }
 
 TEST_F(PageDevices, CardReadersAnswerWhatTheCounterHolds) {
