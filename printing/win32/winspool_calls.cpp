@@ -5,7 +5,8 @@ namespace kx::winspool_sys {
 const SpoolerCalls& RealCalls() {
   static const SpoolerCalls real{::OpenPrinterW,   ::StartDocPrinterW, ::StartPagePrinter,
                                  ::WritePrinter,   ::EndPagePrinter,   ::EndDocPrinter,
-                                 ::AbortPrinter,   ::ClosePrinter,     ::EnumPrintersW};
+                                 ::AbortPrinter,   ::ClosePrinter,     ::EnumPrintersW,
+                                 ::WideCharToMultiByte};
   return real;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The print spooler calls of the Windows transport, reached through one
-// table so that a test can make any of them fail or watch them.
+// The system calls of the Windows transport (the print spooler and the code
+// page conversion of receipt text), reached through one table so that a
+// test can make any of them fail or watch them.
 #include <windows.h>
 #include <winspool.h>
 
@@ -17,6 +18,8 @@ struct SpoolerCalls {
   BOOL(WINAPI* ClosePrinter)(HANDLE printer);
   BOOL(WINAPI* EnumPrintersW)(DWORD flags, LPWSTR name, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed,
                               LPDWORD returned);
+  int(WINAPI* WideCharToMultiByte)(UINT code_page, DWORD flags, LPCWCH wide, int wide_count, LPSTR bytes,
+                                   int byte_count, LPCCH default_char, LPBOOL used_default);
 };
 
 SpoolerCalls& Calls();           // the table in use

@@ -114,6 +114,19 @@ TEST_F(WindowsSpooler, RefusalsAreFailuresAndWithdrawTheDocument) {
   EXPECT_EQ(g_watch.calls, expected);
 }
 
+TEST_F(WindowsSpooler, RefusedCodeConversionFailsTheJob) {
+  winspool_sys::Calls().WideCharToMultiByte = [](UINT, DWORD, LPCWCH, int, LPSTR, int, LPCCH, LPBOOL) -> int {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  };
+  EXPECT_EQ(Print(R"({"prtLines":[{"Data":"中"}]})"), R"({"Status":false,"errMsg":"打印任务提交失败"})");
+  EXPECT_EQ(g_watch.calls[g_watch.calls.size() - 2], "abort");
+  EXPECT_EQ(g_watch.calls.back(), "close");
+  // Plain ASCII needs no conversion.
+  WatchTheSpooler();
+  EXPECT_EQ(Print(R"({"prtLines":[{"Data":"ok"}]})"), R"({"Status":true})");
+}
+
 TEST_F(WindowsSpooler, PrinterThatCannotBeOpened) {
   EXPECT_EQ(Print(kExampleJob, "OTHER"), R"({"Status":false,"errMsg":"不能启动打印机"})");
   EXPECT_EQ(Print(kExampleJob, ""), R"({"Status":false,"errMsg":"不能启动打印机"})");
