@@ -70,6 +70,14 @@ bool SameObject(int fd, const std::string& name) {
   return same;
 }
 
+// Start-up stops quietly only for a running instance; any other reason is
+// said on standard error, or the operator would see nothing happen.
+bool Refuse(const std::string& name, const char* what) {
+  std::fprintf(stderr, "StoreShell: cannot %s the shared memory object %s: %s\n", what, name.c_str(),
+               std::strerror(errno));
+  return false;
+}
+
 // The name lies where every user may create objects: only a block this user
 // made carries this user's settings.
 bool OwnBlock(int fd, struct stat& st) { return sys::Calls().fstat(fd, &st) == 0 && st.st_uid == geteuid(); }
@@ -89,7 +97,7 @@ bool CreateSharedBlock() {
   const std::string name = SharedBlockName();
   for (int attempt = 0; attempt < 8; ++attempt) {
     const int fd = sys::Calls().shm_open(name.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
+    if (fd < 0) return Refuse(name, "open");
     struct stat st {};
     if (!OwnBlock(fd, st)) {
       close(fd);
@@ -105,6 +113,7 @@ bool CreateSharedBlock() {
       continue;
     }
     if (sys::Calls().ftruncate(fd, kSharedBlockSize) != 0) {
+      Refuse(name, "size");
       close(fd);
       return false;
     }

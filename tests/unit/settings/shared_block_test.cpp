@@ -1,6 +1,7 @@
 // The shared settings block within one process: layout and guard.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "shell/settings/shell_settings.h"
@@ -78,6 +79,23 @@ TEST_F(SharedBlock, ABlockOfAnotherUserIsNeitherTakenOverNorRead) {
   EXPECT_FALSE(read_it);
   EXPECT_EQ(read.PrtName.Text(), "");
   EXPECT_FALSE(created);
+}
+#endif
+
+#ifndef _WIN32
+TEST_F(SharedBlock, AFailureOtherThanARunningInstanceIsSaid) {
+  auto& calls = sys::Calls();
+  calls.shm_open = [](const char*, int, mode_t) -> int {
+    errno = EACCES;
+    return -1;
+  };
+  ::testing::internal::CaptureStderr();
+  const bool created = CreateSharedBlock();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  calls = sys::RealCalls();
+  EXPECT_FALSE(created);
+  EXPECT_NE(said.find("cannot open the shared memory object"), std::string::npos) << said;
+  EXPECT_NE(said.find(std::strerror(EACCES)), std::string::npos) << said;
 }
 #endif
 
