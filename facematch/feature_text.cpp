@@ -82,7 +82,7 @@ inline const char* GatherDigits(const char* p, const char* const end, uint64_t& 
 
 // Reads such a number at the start of [p, end); where it stops, or null when
 // the number there is not short.
-const char* ReadShortPrefix(const char* p, const char* const end, std::string_view separator,
+[[gnu::always_inline]] inline const char* ReadShortPrefix(const char* p, const char* const end, std::string_view separator,
                             double& out) {
   static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
