@@ -130,6 +130,31 @@ TEST(MainWindow, StopSignalWhileThePrintSettingsDialogIsOpenEndsTheProgramAndSav
   EXPECT_EQ(ReadFile(ProgramDir() + "Config.ini"), config);
 }
 
+TEST(MainWindow, PrintSettingsSwitchOpensTheDialogOverTheWindow) {
+  LocalHttpServer server;
+  server.Route("/home", HtmlReply(Page("home")));
+  UseHomePage(server.Url("/home"));
+  const char* const cups_before = std::getenv("CUPS_SERVER");
+  const std::string cups_server = cups_before ? cups_before : "";
+  setenv("CUPS_SERVER", (ProgramDir() + "no-scheduler.sock").c_str(), 1);  // never the system's
+  bool shown = false;
+  const int code = RunShellWith(
+      [&] {
+        // The dialog runs its own loop, which runs this too.
+        ASSERT_TRUE(PumpUntil([] { return FrmPrintSet != nullptr; }, 20s));
+        shown = gtk_widget_get_visible(FrmPrintSet->window) &&
+                gtk_window_get_modal(GTK_WINDOW(FrmPrintSet->window)) && FrmKXB && FrmKXB->Window() &&
+                gtk_widget_get_visible(GTK_WIDGET(FrmKXB->Window()));
+        FrmPrintSet->Close();
+      },
+      {"--print-settings"});
+  if (cups_before) setenv("CUPS_SERVER", cups_server.c_str(), 1);
+  else unsetenv("CUPS_SERVER");
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(FrmPrintSet, nullptr);
+}
+
 TEST(MainWindow, DefaultHomePageMissingAtTheRootShowsTheBundledPage) {
   WriteConfig("");  // a fresh install: PageIndex is file:///KXExtension.html
   ASSERT_FALSE(fs::exists("/KXExtension.html"));
