@@ -10,6 +10,7 @@
 
 #include "local_http_server.h"
 #include "printing/dialog/gtk/print_set_dialog.h"
+#include "shell/popup_window/frm_popup_cef.h"
 #include "shell/main_window/frm_kxb.h"
 #include "shell_test_support.h"
 
@@ -153,6 +154,44 @@ TEST(MainWindow, PrintSettingsSwitchOpensTheDialogOverTheWindow) {
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(shown);
   EXPECT_EQ(FrmPrintSet, nullptr);
+}
+
+TEST(MainWindow, PopupRequestCodeOpensThePopupWindowOnThePopupAddress) {
+  LocalHttpServer server;
+  server.Route("/home", HtmlReply(Page("home")));
+  UseHomePage(server.Url("/home"));
+  struct Watch {
+    DialogAnswerer* box = nullptr;
+    std::string caption;
+    bool closed = false;
+  } watch;
+  SeenDialog box;
+  bool reference_cleared = false;
+  RunShellWith([&] {
+    ASSERT_TRUE(PumpUntil([&] { return ShowsHome(server, "/home"); }, 20s));
+    DialogAnswerer ok(GTK_RESPONSE_OK);  // the popup's box with its address
+    watch.box = &ok;
+    // Once the box was answered, close the popup as its frame would.
+    g_timeout_add(
+        50,
+        [](gpointer data) -> gboolean {
+          auto* w = static_cast<Watch*>(data);
+          if (!FrmPopupCEF || !w->box->seen().seen) return G_SOURCE_CONTINUE;
+          w->caption = gtk_window_get_title(GTK_WINDOW(FrmPopupCEF->window));
+          FrmPopupCEF->Close();
+          w->closed = true;
+          return G_SOURCE_REMOVE;
+        },
+        &watch);
+    FrmKXB->WMShellRequest(SR_OPEN_POPUP, 0);  // returns once the popup has closed
+    box = ok.seen();
+    reference_cleared = FrmPopupCEF == nullptr;
+  });
+  EXPECT_TRUE(watch.closed);
+  EXPECT_EQ(watch.caption, "Kx软件");
+  EXPECT_TRUE(box.seen);
+  EXPECT_EQ(box.text, "");  // nothing fills popupUrl
+  EXPECT_TRUE(reference_cleared);
 }
 
 TEST(MainWindow, DefaultHomePageMissingAtTheRootShowsTheBundledPage) {
