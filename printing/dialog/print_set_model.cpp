@@ -1,21 +1,8 @@
 #include "print_set_model.h"
 
+#include "text_case.h"
+
 namespace kx {
-namespace {
-
-char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Printer names are ASCII on every spooler we serve (CUPS allows nothing
-// else in a queue name), and type names differ only outside ASCII, so
-// folding ASCII letters is the whole of "letter case ignored".
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-  return true;
-}
-
-}  // namespace
 
 const std::vector<std::string>& PrinterTypeEntries() {
   static const std::vector<std::string> entries = {
@@ -31,7 +18,7 @@ const std::vector<std::string>& PaperEntries() {
 
 int FindEntry(const std::vector<std::string>& entries, std::string_view text) {
   for (std::size_t i = 0; i < entries.size(); ++i)
-    if (EqualIgnoringCase(entries[i], text)) return static_cast<int>(i);
+    if (SameTextIgnoringCase(entries[i], text)) return static_cast<int>(i);
   return -1;
 }
 

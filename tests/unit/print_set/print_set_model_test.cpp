@@ -34,6 +34,18 @@ TEST(PrintSetModel, SelectsStoredValuesIgnoringCase) {
   EXPECT_EQ(s.paper, 2);
 }
 
+TEST(PrintSetModel, CaseIsIgnoredInEveryScriptThatHasIt) {
+  // Printer names as the system lists them; Windows names are often not ASCII.
+  const std::vector<std::string> printers = {"Kassendrucker Ä", "ÉPSON Caisse", "Касса-1", "ΘΕΡΜΟ", "收银机"};
+  EXPECT_EQ(FindEntry(printers, "kassendrucker ä"), 0);
+  EXPECT_EQ(FindEntry(printers, "épson CAISSE"), 1);
+  EXPECT_EQ(FindEntry(printers, "КАССА-1"), 2);
+  EXPECT_EQ(FindEntry(printers, "θερμο"), 3);
+  EXPECT_EQ(FindEntry(printers, "收银机"), 4);
+  EXPECT_EQ(FindEntry(printers, "Kassendrucker A"), -1);  // an accent is not case
+  EXPECT_EQ(FindEntry(printers, "收银"), -1);
+}
+
 TEST(PrintSetModel, NothingSelectedWhenNothingMatches) {
   const PrintSetSelection empty = SelectStored({"POS-58"}, Stored("", "", ""));
   EXPECT_EQ(empty.printer, -1);
