@@ -14,6 +14,16 @@ constexpr std::size_t kVectorPadding = 16;
 constexpr unsigned kParseFlags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag;
 
 // Passes parse events to the document and stops at the nesting limit.
+// The text was checked as UTF-8 before parsing, so an encoded surrogate
+// (ED A0..BF) in a parsed string can only come from a \u escape of half a
+// pair. The reader refuses a lone first half itself, but not a lone second
+// half.
+bool HoldsHalfAPair(const char* s, rapidjson::SizeType n) {
+  for (rapidjson::SizeType i = 0; i + 1 < n; ++i)
+    if (static_cast<unsigned char>(s[i]) == 0xED && static_cast<unsigned char>(s[i + 1]) >= 0xA0) return true;
+  return false;
+}
+
 class NestingLimit {
  public:
   explicit NestingLimit(rapidjson::Document& document) : document_(document) {}
@@ -26,8 +36,10 @@ class NestingLimit {
   bool Uint64(uint64_t u) { return document_.Uint64(u); }
   bool Double(double d) { return document_.Double(d); }
   bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { return document_.RawNumber(s, n, copy); }
-  bool String(const char* s, rapidjson::SizeType n, bool copy) { return document_.String(s, n, copy); }
-  bool Key(const char* s, rapidjson::SizeType n, bool copy) { return document_.Key(s, n, copy); }
+  bool String(const char* s, rapidjson::SizeType n, bool copy) {
+    return !HoldsHalfAPair(s, n) && document_.String(s, n, copy);
+  }
+  bool Key(const char* s, rapidjson::SizeType n, bool copy) { return !HoldsHalfAPair(s, n) && document_.Key(s, n, copy); }
   bool StartObject() { return Enter() && document_.StartObject(); }
   bool EndObject(rapidjson::SizeType members) {
     --depth_;

@@ -125,6 +125,8 @@ TEST_F(PosPrintJob, MalformedJobsNeverReachThePrinter) {
       R"({"prtLines":"abc"})",
       R"({"prtLines":null})",
       R"({"prtLines":[{"Data":"\ud800"}]})",  // lone surrogate
+      R"({"prtLines":[{"Data":"a\udc00"}]})",  // lone second half
+      R"({"prtLines":[{"Data\udfff":"a"}]})",
       "{\"prtLines\":[{\"Data\":\"\xC3\x28\"}]}",  // invalid UTF-8
       "{\"prtLines\":[{\"Data\":\"\xED\xA0\x80\"}]}",  // encoded surrogate
       "{\"prtLines\":[{\"Data\":\"\xFF\"}]}",
@@ -140,6 +142,18 @@ TEST_F(PosPrintJob, MalformedJobsNeverReachThePrinter) {
   }
   EXPECT_EQ(spooler_.opened(), 0);
   EXPECT_TRUE(spooler_.Documents().empty());
+}
+
+TEST_F(PosPrintJob, EscapedPairsAndCharactersNearTheSurrogatesPrint) {
+  // 한 (U+D55C) lies just below the surrogates; the pair is one emoji. GBK
+  // has neither: each becomes a substitute (Windows gives one for each half
+  // of the pair).
+  EXPECT_EQ(Print(R"({"prtLines":[{"Data":"\ud55c\ud83d\ude00"}]})"), R"({"Status":true})");
+#ifdef _WIN32
+  EXPECT_EQ(Bytes(), "1C 26 3F 3F 3F 0A 0A 0A 0A 1D 56 31");
+#else
+  EXPECT_EQ(Bytes(), "1C 26 3F 3F 0A 0A 0A 0A 1D 56 31");
+#endif
 }
 
 TEST_F(PosPrintJob, NestingUpToTheLimitIsAccepted) {
