@@ -1,5 +1,7 @@
 #include "job_text.h"
 
+#include <cstring>
+
 #include "utf8_text.h"
 
 namespace kx {
@@ -13,20 +15,38 @@ constexpr std::size_t kVectorPadding = 16;
 
 constexpr unsigned kParseFlags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag;
 
-// Passes parse events to the document and stops at the nesting limit.
-// The text was checked as UTF-8 before parsing, so an encoded surrogate
-// (ED A0..BF) in a parsed string can only come from a \u escape of half a
-// pair. The reader refuses a lone first half itself, but not a lone second
-// half.
-bool HoldsHalfAPair(const char* s, rapidjson::SizeType n) {
-  for (rapidjson::SizeType i = 0; i + 1 < n; ++i)
-    if (static_cast<unsigned char>(s[i]) == 0xED && static_cast<unsigned char>(s[i + 1]) >= 0xA0) return true;
+// The reader refuses a lone first half of a surrogate pair (\ud800), but
+// not a lone second half (\udc00), which it would decode into ill-formed
+// UTF-8. The text was checked as UTF-8 before parsing, so an encoded
+// surrogate (ED A0..BF) in a parsed string can only come from such an
+// escape.
+
+// Whether the text escapes a character of DC00..DFFF anywhere: only then
+// need parsed strings be looked at. Backslashes are rare, so this is one
+// quick scan.
+bool EscapesSecondHalves(const char* text) {
+  for (const char* p = std::strchr(text, '\\'); p; p = std::strchr(p + 1, '\\')) {
+    if (p[1] == '\\') {
+      ++p;  // an escaped backslash
+      continue;
+    }
+    if (p[1] == 'u' && (p[2] == 'd' || p[2] == 'D') && p[3] && std::strchr("cdefCDEF", p[3])) return true;
+  }
   return false;
 }
 
+bool HoldsHalfAPair(const char* s, rapidjson::SizeType n) {
+  const char* const end = s + n;
+  for (const char* p = s; (p = static_cast<const char*>(std::memchr(p, 0xED, size_t(end - p)))) != nullptr; ++p)
+    if (p + 1 < end && static_cast<unsigned char>(p[1]) >= 0xA0) return true;
+  return false;
+}
+
+// Passes parse events to the document, stops at the nesting limit, and
+// refuses strings that hold a lone second half.
 class NestingLimit {
  public:
-  explicit NestingLimit(rapidjson::Document& document) : document_(document) {}
+  NestingLimit(rapidjson::Document& document, bool check_halves) : document_(document), check_halves_(check_halves) {}
 
   bool Null() { return document_.Null(); }
   bool Bool(bool b) { return document_.Bool(b); }
@@ -37,9 +57,11 @@ class NestingLimit {
   bool Double(double d) { return document_.Double(d); }
   bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { return document_.RawNumber(s, n, copy); }
   bool String(const char* s, rapidjson::SizeType n, bool copy) {
-    return !HoldsHalfAPair(s, n) && document_.String(s, n, copy);
+    return !(check_halves_ && HoldsHalfAPair(s, n)) && document_.String(s, n, copy);
   }
-  bool Key(const char* s, rapidjson::SizeType n, bool copy) { return !HoldsHalfAPair(s, n) && document_.Key(s, n, copy); }
+  bool Key(const char* s, rapidjson::SizeType n, bool copy) {
+    return !(check_halves_ && HoldsHalfAPair(s, n)) && document_.Key(s, n, copy);
+  }
   bool StartObject() { return Enter() && document_.StartObject(); }
   bool EndObject(rapidjson::SizeType members) {
     --depth_;
@@ -55,6 +77,7 @@ class NestingLimit {
   bool Enter() { return ++depth_ <= kMaxJobNesting; }
 
   rapidjson::Document& document_;
+  bool check_halves_;
   unsigned depth_ = 0;
 };
 
@@ -64,8 +87,9 @@ struct LimitedParse {
   char* text;  // NUL-terminated, holds no other NUL
   bool ok = false;
   bool operator()(rapidjson::Document& document) {
+    const bool check_halves = EscapesSecondHalves(text);  // before the parse rewrites the text
     rapidjson::InsituStringStream stream(text);
-    NestingLimit limit(document);
+    NestingLimit limit(document, check_halves);
     ok = !reader.Parse<kParseFlags>(stream, limit).IsError();
     return ok;
   }
