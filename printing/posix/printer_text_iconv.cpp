@@ -3,6 +3,7 @@
 // converting a receipt line.
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -63,9 +64,11 @@ class CharCache {
                            static_cast<unsigned char>(bytes[0]) << 8 |
                            (bytes.size() > 1 ? static_cast<unsigned char>(bytes[1]) : 0);
   }
-  static void Append(std::uint32_t entry, std::string& out) {
-    out += static_cast<char>(entry >> 8 & 0xFF);
-    if ((entry >> 16) > 1) out += static_cast<char>(entry & 0xFF);
+  // Writes the bytes of a found entry at dst; where they end.
+  static char* Write(std::uint32_t entry, char* dst) {
+    *dst++ = static_cast<char>(entry >> 8 & 0xFF);
+    if ((entry >> 16) > 1) *dst++ = static_cast<char>(entry & 0xFF);
+    return dst;
   }
 
  private:
@@ -116,45 +119,55 @@ bool AppendCodePageText(std::string_view utf8, std::string& out) {
   thread_local std::unique_ptr<CharCache> cache;
   if (!cache) cache = std::make_unique<CharCache>();
 
+  // GBK never takes more bytes for a character than UTF-8 does, nor does a
+  // substitute: the text fits in as many bytes as it has, written in place.
   const std::size_t start = out.size();
-  // A character GBK writes takes at least as many bytes in UTF-8.
-  out.reserve(start + utf8.size());
+  out.resize(start + utf8.size());
+  char* dst = out.data() + start;
   const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t size = utf8.size();
   std::size_t i = 0;
-  while (i < utf8.size()) {
+  std::string converted;
+  while (i < size) {
     if (s[i] < 0x80) {
       // ASCII passes unchanged: the whole run at once.
       std::size_t end = i + 1;
-      while (end < utf8.size() && s[end] < 0x80) ++end;
-      out.append(utf8.data() + i, end - i);
+      while (end < size && s[end] < 0x80) ++end;
+      std::memcpy(dst, s + i, end - i);
+      dst += end - i;
       i = end;
       continue;
     }
-    const std::size_t n = Utf8CharLength(s + i, utf8.size() - i);
-    if (n != 2 && n != 3) {
-      // Stray bytes and characters beyond the BMP: iconv decides, as before.
-      const std::size_t len = n ? n : 1;
-      if (!ConvertWithIconv(converter, utf8.substr(i, len), out)) {
-        out.resize(start);
-        return false;
+    const std::size_t n = Utf8CharLength(s + i, size - i);
+    if (n == 2 || n == 3) {
+      const std::uint32_t code_point = CodePointOf(s + i, n);
+      std::uint32_t entry = cache->Find(code_point);
+      if (entry == 0) {
+        converted.clear();
+        if (!ConvertWithIconv(converter, utf8.substr(i, n), converted) || converted.empty() ||
+            converted.size() > n) {
+          out.resize(start);
+          return false;
+        }
+        cache->Keep(code_point, converted);
+        entry = cache->Find(code_point);
       }
-      i += len;
+      dst = CharCache::Write(entry, dst);
+      i += n;
       continue;
     }
-    const std::uint32_t code_point = CodePointOf(s + i, n);
-    std::uint32_t entry = cache->Find(code_point);
-    if (entry == 0) {
-      std::string bytes;
-      if (!ConvertWithIconv(converter, utf8.substr(i, n), bytes) || bytes.empty()) {
-        out.resize(start);
-        return false;
-      }
-      cache->Keep(code_point, bytes);
-      entry = cache->Find(code_point);
+    // Stray bytes and characters beyond the BMP: iconv decides, as before.
+    const std::size_t len = n ? n : 1;
+    converted.clear();
+    if (!ConvertWithIconv(converter, utf8.substr(i, len), converted) || converted.size() > len) {
+      out.resize(start);
+      return false;
     }
-    CharCache::Append(entry, out);
-    i += n;
+    std::memcpy(dst, converted.data(), converted.size());
+    dst += converted.size();
+    i += len;
   }
+  out.resize(static_cast<std::size_t>(dst - out.data()));
   return true;
 }
 
