@@ -92,7 +92,9 @@ int RunStoreShell(int argc, char** argv) {
   GlobalCEFApp->Cache = "cef/cache";
   GlobalCEFApp->UserDataPath = "cef/User Data";
   GlobalCEFApp->Locale = "zh-CN";
-  int code = 0;
+  // Without a display or an engine there is nothing to run: a failure, said
+  // on standard error by the engine layer.
+  int code = 1;
   if (GlobalCEFApp->StartMainProcess(argc, argv)) {
     const CommandLine line = ParseCommandLine(argc, argv);
     if (!line.unknown.empty()) {

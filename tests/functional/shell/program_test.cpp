@@ -107,6 +107,13 @@ TEST(Program, ShowsTheBundledDiagnosticPageAndSavesAScreenshot) {
   EXPECT_EQ(shell.Wait(), 0);
 }
 
+TEST(Program, WithoutADisplayFailsAndLeavesNothingBehind) {
+  const auto [code, output] =
+      RunToEnd({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", ProgramDir() + "StoreShell"});
+  EXPECT_EQ(code, 1);
+  EXPECT_FALSE(fs::exists(SharedBlockFile()));
+}
+
 TEST(Program, RefusesAnUnknownSwitch) {
   const auto [code, output] = RunToEnd({ProgramDir() + "StoreShell", "--no-such-switch"});
   EXPECT_EQ(code, 2);
