@@ -72,7 +72,10 @@ class WinspoolSpooler : public Spooler {
   std::optional<std::vector<std::string>> ListPrinters() override {
     const DWORD flags = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
     DWORD needed = 0, returned = 0;
-    Calls().EnumPrintersW(flags, nullptr, 4, nullptr, 0, &needed, &returned);
+    // The size question fails by design when there is something to list;
+    // any other failure means the spooler could not be asked.
+    const BOOL sized = Calls().EnumPrintersW(flags, nullptr, 4, nullptr, 0, &needed, &returned);
+    if (!sized && GetLastError() != ERROR_INSUFFICIENT_BUFFER) return std::nullopt;
     std::vector<std::string> names;
     if (needed == 0) return names;
     std::vector<BYTE> buffer(needed);

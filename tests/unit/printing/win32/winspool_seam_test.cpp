@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "printing/print_jobs.h"
+#include "printing/spooler.h"
 #include "printing/win32/winspool_calls.h"
 #include "../printing_test_support.h"
 
@@ -132,6 +133,38 @@ TEST_F(WindowsSpooler, PrinterThatCannotBeOpened) {
   EXPECT_EQ(Print(kExampleJob, ""), R"({"Status":false,"errMsg":"不能启动打印机"})");
   const std::vector<std::string> expected{"open OTHER"};  // an empty name is never opened
   EXPECT_EQ(g_watch.calls, expected);
+}
+
+TEST_F(WindowsSpooler, ListsPrintersOrSaysItCannotAsk) {
+  auto& c = winspool_sys::Calls();
+  c.EnumPrintersW = [](DWORD, LPWSTR, DWORD, LPBYTE buffer, DWORD size, LPDWORD needed, LPDWORD returned) -> BOOL {
+    const DWORD bytes = sizeof(PRINTER_INFO_4W);
+    *needed = bytes;
+    if (size < bytes) {
+      SetLastError(ERROR_INSUFFICIENT_BUFFER);
+      return FALSE;
+    }
+    static wchar_t name[] = L"POS-58";
+    auto* info = reinterpret_cast<PRINTER_INFO_4W*>(buffer);
+    *info = PRINTER_INFO_4W{name, nullptr, 0};
+    *returned = 1;
+    return TRUE;
+  };
+  EXPECT_EQ(SystemSpooler().ListPrinters(), (std::vector<std::string>{"POS-58"}));
+
+  c.EnumPrintersW = [](DWORD, LPWSTR, DWORD, LPBYTE, DWORD, LPDWORD needed, LPDWORD returned) -> BOOL {
+    *needed = 0;
+    *returned = 0;
+    return TRUE;
+  };
+  EXPECT_EQ(SystemSpooler().ListPrinters(), std::vector<std::string>{});
+
+  c.EnumPrintersW = [](DWORD, LPWSTR, DWORD, LPBYTE, DWORD, LPDWORD needed, LPDWORD) -> BOOL {
+    *needed = 0;
+    SetLastError(RPC_S_SERVER_UNAVAILABLE);
+    return FALSE;
+  };
+  EXPECT_EQ(SystemSpooler().ListPrinters(), std::nullopt);
 }
 
 TEST(WindowsSpoolerReal, PrinterThatDoesNotExist) {
