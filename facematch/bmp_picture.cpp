@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace fm {
 
@@ -45,8 +46,8 @@ class RleBytes {
   int Next() {
     if (at_ == filled_) {
       if (limit_ == 0) return -1;
-      const int64_t want = std::min<int64_t>(sizeof buffer_, limit_);
-      const int64_t n = ReadUpTo(source_, buffer_, want);
+      const int64_t want = std::min<int64_t>(kBufferSize, limit_);
+      const int64_t n = ReadUpTo(source_, buffer_.data(), want);
       if (n < 0) return -2;
       if (n == 0) return -1;
       filled_ = static_cast<size_t>(n);
@@ -62,7 +63,9 @@ class RleBytes {
   ByteSource& source_;
   int64_t position_;
   int64_t limit_;
-  uint8_t buffer_[65536];
+  // On the heap: the host's thread may have a small stack.
+  static constexpr int64_t kBufferSize = 65536;
+  std::vector<uint8_t> buffer_ = std::vector<uint8_t>(kBufferSize);
   size_t filled_ = 0;
   size_t at_ = 0;
 };
