@@ -90,15 +90,22 @@ class CupsConnection : public PrinterConnection {
 std::unique_ptr<PrinterConnection> CupsSpooler::Open(const std::string& printer_name) {
   // An empty name would select the default destination.
   if (printer_name.empty()) return nullptr;
+  // The destinations listed include instances as "queue/instance" (queue
+  // names never hold a '/'); the job goes to the queue.
+  const std::size_t slash = printer_name.find('/');
+  const std::string queue = printer_name.substr(0, slash);
+  const std::string instance = slash == std::string::npos ? std::string() : printer_name.substr(slash + 1);
+  if (queue.empty()) return nullptr;
   http_t* http = Connect(timeout_);
   if (!http) return nullptr;
-  cups_dest_t* dest = Calls().cupsGetNamedDest(http, printer_name.c_str(), nullptr);
+  cups_dest_t* dest =
+      Calls().cupsGetNamedDest(http, queue.c_str(), slash == std::string::npos ? nullptr : instance.c_str());
   if (!dest) {
     Calls().httpClose(http);
     return nullptr;
   }
   Calls().cupsFreeDests(1, dest);
-  return std::make_unique<CupsConnection>(http, printer_name, timeout_);
+  return std::make_unique<CupsConnection>(http, queue, timeout_);
 }
 
 std::optional<std::vector<std::string>> CupsSpooler::ListPrinters() {

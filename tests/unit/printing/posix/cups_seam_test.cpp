@@ -39,6 +39,47 @@ TEST_F(LibraryFailure, BrokenCodeConversionFailsTheJob) {
   }).join();
 }
 
+// What the transport asked the library for.
+struct Asked {
+  std::string dest, instance, job_queue;
+};
+Asked g_asked;
+
+TEST_F(LibraryFailure, AnInstanceAsListedPrintsToItsQueue) {
+  g_asked = Asked{};
+  auto& c = printing_sys::Calls();
+  c.httpConnect2 = [](const char*, int, http_addrlist_t*, int, http_encryption_t, int, int, int*) -> http_t* {
+    static char fake;
+    return reinterpret_cast<http_t*>(&fake);
+  };
+  c.httpSetTimeout = [](http_t*, double, http_timeout_cb_t, void*) {};
+  c.httpClose = [](http_t*) {};
+  c.cupsGetNamedDest = [](http_t*, const char* name, const char* instance) -> cups_dest_t* {
+    static cups_dest_t dest{};
+    g_asked.dest = name;
+    g_asked.instance = instance ? instance : "(none)";
+    return &dest;
+  };
+  c.cupsFreeDests = [](int, cups_dest_t*) {};
+  c.cupsCreateJob = [](http_t*, const char* name, const char*, int, cups_option_t*) -> int {
+    g_asked.job_queue = name;
+    return 0;  // refused: nothing more is needed here
+  };
+  CupsSpooler spooler;
+  TKxPosPrint driver(spooler);
+  EXPECT_EQ(PosPrint(R"({"prtLines":[]})", test::Printer("POS/raw", "", ""), driver),
+            R"({"Status":false,"errMsg":"打印任务提交失败"})");
+  EXPECT_EQ(g_asked.dest, "POS");
+  EXPECT_EQ(g_asked.instance, "raw");
+  EXPECT_EQ(g_asked.job_queue, "POS");
+
+  EXPECT_EQ(PosPrint(R"({"prtLines":[]})", test::Printer("POS", "", ""), driver),
+            R"({"Status":false,"errMsg":"打印任务提交失败"})");
+  EXPECT_EQ(g_asked.instance, "(none)");
+  EXPECT_EQ(PosPrint(R"({"prtLines":[]})", test::Printer("/raw", "", ""), driver),
+            R"({"Status":false,"errMsg":"不能启动打印机"})");
+}
+
 TEST_F(LibraryFailure, UnreachableSchedulerCannotOpenThePrinter) {
   printing_sys::Calls().httpConnect2 = [](const char*, int, http_addrlist_t*, int, http_encryption_t, int, int,
                                           int*) -> http_t* { return nullptr; };
