@@ -83,8 +83,9 @@ JSValueRef IgnoreAssignment(JSContextRef context, JSObjectRef, JSObjectRef, size
 
 // The accessor, run once per document before any of its scripts, while the
 // built-in objects are still the engine's own. Every read of KXExt makes a
-// new plain object, marks it, and gives it one new function per table entry,
-// in table order, as ordinary members. The marker is membership of a
+// new plain object holding one new function per table entry, in table
+// order, as ordinary members (an object literal: whatever a page put on
+// Object.prototype is not consulted), and marks it. The marker is membership of a
 // WeakSet that only this closure reaches: no script can see it or give it
 // to an object of its own. A member called on anything unmarked answers
 // undefined and runs nothing; otherwise it hands its arguments unchanged to
@@ -99,9 +100,9 @@ std::string AccessorSource() {
     const std::string native = std::string("n").append(std::to_string(i));
     const std::string name(entry.name);
     natives.append(" const ").append(native).append(" = natives[").append(std::to_string(i)).append("];");
-    members.append(" o.").append(name).append(" = function ").append(name).append("(");
+    members.append(i == 0 ? " " : ", ").append(name).append(": function ").append(name).append("(");
     members.append(entry.parameters).append(") { return isMarked(this) ? apply(").append(native);
-    members.append(", undefined, arguments) : undefined; };");
+    members.append(", undefined, arguments) : undefined; }");
   }
   return "(function (global, name, ignore, natives) { 'use strict';"
          " const apply = Reflect.apply, bind = Function.prototype.bind, marked = new WeakSet();"
@@ -109,9 +110,9 @@ std::string AccessorSource() {
          " const isMarked = apply(bind, WeakSet.prototype.has, [marked]);" +
          natives +
          " Object.defineProperty(global, name, {"
-         " get: function () { const o = {}; mark(o);" +
+         " get: function () { const o = {" +
          members +
-         " return o; },"
+         " }; mark(o); return o; },"
          " set: ignore, enumerable: true, configurable: true }); })";
 }
 

@@ -61,6 +61,16 @@ void ShowErrorBox(GtkWindow* owner, const std::string& text) {
   RunAndDestroy(box);
 }
 
+void EndDialogsOver(GtkWindow* owner) {
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w; w = w->next) {
+    GtkWindow* window = GTK_WINDOW(w->data);
+    if (GTK_IS_DIALOG(window) && gtk_window_get_transient_for(window) == owner)
+      gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_DELETE_EVENT);
+  }
+  g_list_free(windows);
+}
+
 void ShowMessage(GtkWindow* owner, const std::string& text) {
   GtkWidget* box =
       gtk_message_dialog_new(owner, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK, "%s", text.c_str());

@@ -15,6 +15,10 @@ std::optional<std::string> InputQuery(GtkWindow* owner, const std::string& capti
 void ShowErrorBox(GtkWindow* owner, const std::string& text);
 // Simple message box: the text and an OK button, titled with the program.
 void ShowMessage(GtkWindow* owner, const std::string& text);
+
+// Ends every dialog running over owner as its frame's close button would,
+// for an owner that is about to close.
+void EndDialogsOver(GtkWindow* owner);
 // Save dialog with a suggested file name; the chosen path on OK.
 std::optional<std::string> AskSavePath(GtkWindow* owner, const std::string& suggested_name);
 

@@ -70,6 +70,7 @@ void TFrmPopupCEF::ChromiumWindowPopAfterCreated() {
   if (closed_) return;  // closed while the browser was being created
   // The address first, to the operator; the page loads once the box is closed.
   ShowMessage(GTK_WINDOW(window), sUrl);
+  if (closed_) return;  // closed while the box was up
   ChromiumWindowPop->LoadURL(sUrl);
 }
 

@@ -103,6 +103,14 @@ TEST_F(HttpHome, ObjectIsAnAccessorYieldingElevenDefaultFunctionsInTableOrder) {
             Json("[\"function\",\"function\",false]"));
 }
 
+TEST_F(HttpHome, WhatThePagePutsOnObjectPrototypeNeitherSeesNorBlocksTheMembers) {
+  EXPECT_EQ(b().Eval("Object.defineProperty(Object.prototype, 'GetIDCard', "
+                     "  {set(v) { window.stolen = v; }, configurable: true});"
+                     "Object.defineProperty(Object.prototype, 'Test', {value: 1, writable: false, configurable: true});"
+                     "[typeof window.stolen, Object.keys(KXExt).length, KXExt.Test('x')]"),
+            Json("[\"undefined\",11,\"" + kGreeting + "x\"]"));
+}
+
 TEST_F(HttpHome, TestAnswersTheGreetingAndRefusesWrongArguments) {
   struct Case {
     std::string call, expected;

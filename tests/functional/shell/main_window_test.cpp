@@ -194,6 +194,29 @@ TEST(MainWindow, PopupRequestCodeOpensThePopupWindowOnThePopupAddress) {
   EXPECT_TRUE(reference_cleared);
 }
 
+TEST(MainWindow, StopSignalWhileThePopupShowsItsAddressEndsTheProgram) {
+  LocalHttpServer server;
+  server.Route("/home", HtmlReply(Page("home")));
+  UseHomePage(server.Url("/home"));
+  const int code = RunShellWith([&] {
+    ASSERT_TRUE(PumpUntil([&] { return ShowsHome(server, "/home"); }, 20s));
+    g_timeout_add(
+        50,
+        [](gpointer) -> gboolean {
+          if (!FrmPopupCEF || !AnyDialogShown()) return G_SOURCE_CONTINUE;
+          kill(getpid(), SIGTERM);
+          return G_SOURCE_REMOVE;
+        },
+        nullptr);
+    FrmKXB->WMShellRequest(SR_OPEN_POPUP, 0);  // returns once the popup has closed
+    EXPECT_EQ(FrmPopupCEF, nullptr);
+    PumpUntil([] { return !FrmKXB || !FrmKXB->Window(); }, 10s);
+    EXPECT_TRUE(!FrmKXB || !FrmKXB->Window());
+    EXPECT_FALSE(AnyDialogShown());
+  });
+  EXPECT_EQ(code, 0);
+}
+
 TEST(MainWindow, DefaultHomePageMissingAtTheRootShowsTheBundledPage) {
   WriteConfig("");  // a fresh install: PageIndex is file:///KXExtension.html
   ASSERT_FALSE(fs::exists("/KXExtension.html"));
