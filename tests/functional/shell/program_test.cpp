@@ -111,7 +111,9 @@ TEST(Program, WithoutADisplayFailsAndLeavesNothingBehind) {
   const auto [code, output] =
       RunToEnd({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", ProgramDir() + "StoreShell"});
   EXPECT_EQ(code, 1);
-  EXPECT_FALSE(fs::exists(SharedBlockFile()));
+  // Without a display the session is named "console" (the harness clears
+  // XDG_SESSION_ID).
+  EXPECT_FALSE(fs::exists("/dev/shm/KXBrowserMap." + std::to_string(getuid()) + ".console"));
 }
 
 TEST(Program, RefusesAnUnknownSwitch) {

@@ -6,6 +6,7 @@
 
 #include "shell/settings/shell_settings.h"
 #ifndef _WIN32
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,6 +77,7 @@ TEST_F(SharedBlock, ABlockOfAnotherUserIsNeitherTakenOverNorRead) {
   CloseSharedBlock();
   const bool created = CreateSharedBlock();
   calls = sys::RealCalls();
+  shm_unlink(SharedBlockName().c_str());  // the refused one stays behind otherwise
   EXPECT_FALSE(read_it);
   EXPECT_EQ(read.PrtName.Text(), "");
   EXPECT_FALSE(created);
