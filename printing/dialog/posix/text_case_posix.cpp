@@ -9,24 +9,18 @@
 namespace kx {
 namespace {
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameAsciiIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  return true;
-}
-
 bool IsUtf8(std::string_view s) { return g_utf8_validate(s.data(), static_cast<gssize>(s.size()), nullptr); }
+
+using GText = std::unique_ptr<gchar, decltype(&g_free)>;
+
+GText Folded(std::string_view s) { return GText(g_utf8_casefold(s.data(), static_cast<gssize>(s.size())), g_free); }
 
 }  // namespace
 
 bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
-  if (!IsUtf8(a) || !IsUtf8(b)) return SameAsciiIgnoringCase(a, b);
-  const std::unique_ptr<gchar, decltype(&g_free)> fa(g_utf8_casefold(a.data(), static_cast<gssize>(a.size())), g_free);
-  const std::unique_ptr<gchar, decltype(&g_free)> fb(g_utf8_casefold(b.data(), static_cast<gssize>(b.size())), g_free);
-  return std::string_view(fa.get()) == std::string_view(fb.get());
+  if (!IsUtf8(a) || !IsUtf8(b))
+    return a.size() == b.size() && g_ascii_strncasecmp(a.data(), b.data(), a.size()) == 0;
+  return std::string_view(Folded(a).get()) == std::string_view(Folded(b).get());
 }
 
 }  // namespace kx
