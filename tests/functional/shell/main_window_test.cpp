@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "local_http_server.h"
 #include "printing/dialog/gtk/print_set_dialog.h"
@@ -33,6 +35,38 @@ bool ShowsHome(LocalHttpServer& server, const std::string& path) {
   PumpFor(std::chrono::milliseconds(300));  // let the load finish
   return true;
 }
+
+// Sends the program SIGTERM, from its loop, once ready() holds.
+void StopWhen(std::function<bool()> ready) {
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT, 50,
+      [](gpointer data) -> gboolean {
+        if (!(*static_cast<std::function<bool()>*>(data))()) return G_SOURCE_CONTINUE;
+        kill(getpid(), SIGTERM);
+        return G_SOURCE_REMOVE;
+      },
+      new std::function<bool()>(std::move(ready)),
+      [](gpointer data) { delete static_cast<std::function<bool()>*>(data); });
+}
+
+bool MainWindowGone() { return !FrmKXB || !FrmKXB->Window(); }
+
+// Points the CUPS library at a scheduler that is not there, for as long as
+// it lives: the print settings dialog must never ask the system's.
+class NoScheduler {
+ public:
+  NoScheduler() {
+    if (const char* before = std::getenv("CUPS_SERVER")) before_ = before;
+    setenv("CUPS_SERVER", (ProgramDir() + "no-scheduler.sock").c_str(), 1);
+  }
+  ~NoScheduler() {
+    if (before_) setenv("CUPS_SERVER", before_->c_str(), 1);
+    else unsetenv("CUPS_SERVER");
+  }
+
+ private:
+  std::optional<std::string> before_;
+};
 
 TEST(MainWindow, CloseQuestionCancelKeepsEverythingOkHidesAndEndsAfterTheBrowserIsGone) {
   LocalHttpServer server;
@@ -83,17 +117,10 @@ TEST(MainWindow, StopSignalWhileTheCloseQuestionIsUpEndsTheProgram) {
   UseHomePage(server.Url("/home"));
   const int code = RunShellWith([&] {
     ASSERT_TRUE(PumpUntil([&] { return ShowsHome(server, "/home"); }, 20s));
-    g_timeout_add(
-        50,
-        [](gpointer) -> gboolean {
-          if (!AnyDialogShown()) return G_SOURCE_CONTINUE;
-          kill(getpid(), SIGTERM);
-          return G_SOURCE_REMOVE;
-        },
-        nullptr);
+    StopWhen(AnyDialogShown);
     FrmKXB->Close();  // returns once the window is gone and takes the question with it
-    PumpUntil([] { return !FrmKXB || !FrmKXB->Window(); }, 10s);
-    EXPECT_TRUE(!FrmKXB || !FrmKXB->Window());
+    PumpUntil(MainWindowGone, 10s);
+    EXPECT_TRUE(MainWindowGone());
     EXPECT_FALSE(AnyDialogShown());
   });
   EXPECT_EQ(code, 0);
@@ -104,28 +131,16 @@ TEST(MainWindow, StopSignalWhileThePrintSettingsDialogIsOpenEndsTheProgramAndSav
   server.Route("/home", HtmlReply(Page("home")));
   UseHomePage(server.Url("/home"));
   const std::string config = ReadFile(ProgramDir() + "Config.ini");
-  const char* const cups_before = std::getenv("CUPS_SERVER");
-  const std::string cups_server = cups_before ? cups_before : "";
-  setenv("CUPS_SERVER", (ProgramDir() + "no-scheduler.sock").c_str(), 1);  // never the system's
+  const NoScheduler no_scheduler;
   bool dialog_seen = false;
   const int code = RunShellWith([&] {
     ASSERT_TRUE(PumpUntil([&] { return ShowsHome(server, "/home"); }, 20s));
-    g_timeout_add(
-        50,
-        [](gpointer seen) -> gboolean {
-          if (!FrmPrintSet) return G_SOURCE_CONTINUE;
-          *static_cast<bool*>(seen) = true;
-          kill(getpid(), SIGTERM);
-          return G_SOURCE_REMOVE;
-        },
-        &dialog_seen);
+    StopWhen([&dialog_seen] { return dialog_seen = FrmPrintSet != nullptr; });
     FrmKXB->NPrintSetClick();  // returns once the dialog has closed
     EXPECT_EQ(FrmPrintSet, nullptr);
-    PumpUntil([] { return !FrmKXB || !FrmKXB->Window(); }, 10s);
-    EXPECT_TRUE(!FrmKXB || !FrmKXB->Window());
+    PumpUntil(MainWindowGone, 10s);
+    EXPECT_TRUE(MainWindowGone());
   });
-  if (cups_before) setenv("CUPS_SERVER", cups_server.c_str(), 1);
-  else unsetenv("CUPS_SERVER");
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(dialog_seen);
   EXPECT_EQ(ReadFile(ProgramDir() + "Config.ini"), config);
@@ -135,9 +150,7 @@ TEST(MainWindow, PrintSettingsSwitchOpensTheDialogOverTheWindow) {
   LocalHttpServer server;
   server.Route("/home", HtmlReply(Page("home")));
   UseHomePage(server.Url("/home"));
-  const char* const cups_before = std::getenv("CUPS_SERVER");
-  const std::string cups_server = cups_before ? cups_before : "";
-  setenv("CUPS_SERVER", (ProgramDir() + "no-scheduler.sock").c_str(), 1);  // never the system's
+  const NoScheduler no_scheduler;
   bool shown = false;
   const int code = RunShellWith(
       [&] {
@@ -149,8 +162,6 @@ TEST(MainWindow, PrintSettingsSwitchOpensTheDialogOverTheWindow) {
         FrmPrintSet->Close();
       },
       {"--print-settings"});
-  if (cups_before) setenv("CUPS_SERVER", cups_server.c_str(), 1);
-  else unsetenv("CUPS_SERVER");
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(shown);
   EXPECT_EQ(FrmPrintSet, nullptr);
@@ -200,18 +211,11 @@ TEST(MainWindow, StopSignalWhileThePopupShowsItsAddressEndsTheProgram) {
   UseHomePage(server.Url("/home"));
   const int code = RunShellWith([&] {
     ASSERT_TRUE(PumpUntil([&] { return ShowsHome(server, "/home"); }, 20s));
-    g_timeout_add(
-        50,
-        [](gpointer) -> gboolean {
-          if (!FrmPopupCEF || !AnyDialogShown()) return G_SOURCE_CONTINUE;
-          kill(getpid(), SIGTERM);
-          return G_SOURCE_REMOVE;
-        },
-        nullptr);
+    StopWhen([] { return FrmPopupCEF && AnyDialogShown(); });
     FrmKXB->WMShellRequest(SR_OPEN_POPUP, 0);  // returns once the popup has closed
     EXPECT_EQ(FrmPopupCEF, nullptr);
-    PumpUntil([] { return !FrmKXB || !FrmKXB->Window(); }, 10s);
-    EXPECT_TRUE(!FrmKXB || !FrmKXB->Window());
+    PumpUntil(MainWindowGone, 10s);
+    EXPECT_TRUE(MainWindowGone());
     EXPECT_FALSE(AnyDialogShown());
   });
   EXPECT_EQ(code, 0);
